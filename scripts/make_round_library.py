@@ -1260,6 +1260,10 @@ def long_length(root, guid, prefix, name):
             per = L_LINK_LENGTH + L_GAP          # the pipe length a link lays
             trench = head["TRENCHW"]
             bf = head["FOUNDW1"]
+            # The 0.1 m layer under the slab of types 1 and 3 as the cross-section draws it, reaching a
+            # quarter of (socket diameter - d - wall) past the slab on either side; its trench is dug as
+            # wide as the layer down to the layer's bottom.
+            layer = r3(bf + (head["SOCKETD"] - d - wall) / 2)
             under = max(wall, head["BASE"])
             cushion = bed(bf, n, o) * L_LINK_LENGTH
             backfill = sinuses(bf, n, o) * L_LINK_LENGTH
@@ -1271,14 +1275,14 @@ def long_length(root, guid, prefix, name):
                    "Q028": r3(trench * (under + L_DEPTH[0]) * per), "Q036": r3(cushion),
                    "Q044": r3(trench * S_BEDDING * L_LINK_LENGTH),
                    # foundation type 1
-                   "Q052": r3(bf * (under + L_DEPTH[1]) * per), "Q060": r3(REBAR_FOUNDATION[1] * precast),
-                   "Q068": r3(cushion), "Q076": r3(bf * S_BEDDING * L_LINK_LENGTH), "Q084": r3(strengthen),
+                   "Q052": r3(layer * (under + L_DEPTH[1]) * per), "Q060": r3(REBAR_FOUNDATION[1] * precast),
+                   "Q068": r3(cushion), "Q076": r3(layer * S_BEDDING * L_LINK_LENGTH), "Q084": r3(strengthen),
                    "FBMARK": fb, "FBCNT": 2 * n, "Q111": r3(precast),
                    # the cast parts of foundation type 1: the 0.01 m mortar bed on the blocks only
                    "Q119": r3(bf * 0.01 * L_LINK_LENGTH), "Q127": 0.0, "Q135": 0.0,
                    # foundation type 3
-                   "Q143": r3(bf * (under + L_DEPTH[3]) * per), "Q151": r3(cast),
-                   "Q159": r3(REBAR_FOUNDATION[1] * cast), "Q167": r3(bf * S_BEDDING * L_LINK_LENGTH),
+                   "Q143": r3(layer * (under + L_DEPTH[3]) * per), "Q151": r3(cast),
+                   "Q159": r3(REBAR_FOUNDATION[1] * cast), "Q167": r3(layer * S_BEDDING * L_LINK_LENGTH),
                    "Q175": r3(strengthen),
                    # backfill, joints (a strip, the caulked bore, the mortar of the gap), coating
                    "Q183": r3(sinuses(head["TRENCHW"], n, o) * L_LINK_LENGTH), "Q191": r3(backfill),

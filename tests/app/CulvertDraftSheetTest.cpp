@@ -384,7 +384,7 @@ TEST_F(DraftSheet, ContentOutsideTheFrameIsMovedOnlyOnYes) {
 }
 
 TEST_F(DraftSheet, WrittenFileAuditsAndHoldsTheBorderAndTheFrame) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     Open({}, true);
     ASSERT_TRUE(QFileInfo::exists(File));
     const double W = Sheet->Options()->GetPaperWidth(), H = Sheet->Options()->GetPaperHeight();

@@ -305,7 +305,7 @@ TEST_F(CulvertReports, HydraulicsAreWrittenWithoutALayout) {
 // --- the documents
 
 TEST_F(CulvertReports, WordReportPageHeaderFooterAndTablesInOrder) {
-    SKIP_WITHOUT_PYTHON(officetest::DocxPython(), "python3-docx");
+    REQUIRE_PYTHON(officetest::DocxPython(), "python3-docx");
     Current();
     OnDialog([](TReportDialog&) { return mrOk; });
     DM->actWordReport->trigger();
@@ -340,7 +340,7 @@ TEST_F(CulvertReports, WordReportPageHeaderFooterAndTablesInOrder) {
 }
 
 TEST_F(CulvertReports, ASelectiveWordReportOfOneTableHasNoLeadingParagraph) {
-    SKIP_WITHOUT_PYTHON(officetest::DocxPython(), "python3-docx");
+    REQUIRE_PYTHON(officetest::DocxPython(), "python3-docx");
     Current();
     OnDialog([](TReportDialog& d) { return Choose(d, {d.chBlockSpecification()}); });
     DM->actWordReport->trigger();
@@ -356,7 +356,7 @@ TEST_F(CulvertReports, ASelectiveWordReportOfOneTableHasNoLeadingParagraph) {
 }
 
 TEST_F(CulvertReports, ExcelReportChainsTheTablesRowAfterRow) {
-    SKIP_WITHOUT_PYTHON(officetest::XlsxPython(), "python3-openpyxl");
+    REQUIRE_PYTHON(officetest::XlsxPython(), "python3-openpyxl");
     Current();
     OnDialog([](TReportDialog&) { return mrOk; });
     DM->actExcelReport->trigger();

@@ -659,6 +659,84 @@ TEST_F(RoundLibraryRulesTest, LongLengthRowsKeepTheirRules) {
     }
 }
 
+// A long-length link row's ground and layer by foundation type, from the head rows of its size (Heads0, 1,
+// 3): the trench or layer the cross-section draws, as wide as its bottom, dug from the invert down to that
+// bottom over the 5.0 m link and its 0.015 m joint, the 0.1 m layer over the link. On type 0 the bed's
+// bottom, the trench width (60), 0.3 m under the pipe's underside (the wall or the flat sole, the larger of
+// 140 and 148); on types 1 and 3 the layer under the slab, drawn (SocketDiameter − d − wall)/4 past the slab
+// (68 on type 1, 76 on type 3) on either side, its bottom 0.01 m of mortar, the slab (0.25 m, 0.3 m) and the
+// layer's 0.1 m under the underside.
+TFaults LongLinkGroundFaults(const TRow& link, const TRow& head0, const TRow& head1, const TRow& head3) {
+    TFaults f;
+    const std::string k = Key(link) + ": ";
+    const double d = link.Dbl(4), length = link.Dbl(12), laid = length + 0.015;
+    auto sole = [](const TRow& h) { return std::max(h.Dbl(140), h.Dbl(148)); };
+    auto layer = [&](const TRow& h, int slab) { return h.Dbl(slab) + (h.Dbl(156) - d - h.Dbl(140)) / 2; };
+    const struct {
+        const char* Type;
+        int Dug, Layer;
+        double Width, Depth;
+    } types[] = {{"type 0", 28, 44, head0.Dbl(60), sole(head0) + 0.3},
+                 {"type 1", 52, 76, layer(head1, 68), sole(head1) + 0.01 + 0.25 + 0.1},
+                 {"type 3", 143, 167, layer(head3, 76), sole(head3) + 0.01 + 0.3 + 0.1}};
+    for (const auto& t : types) {
+        const double dug = t.Width * t.Depth * laid, bedding = t.Width * 0.1 * length;
+        Check(f, Near(link.Dbl(t.Dug), dug), k + t.Type + " excavation " + std::to_string(link.Dbl(t.Dug)) +
+                                                 ", the drawn " + std::to_string(dug));
+        Check(f, Near(link.Dbl(t.Layer), bedding), k + t.Type + " layer " + std::to_string(link.Dbl(t.Layer)) +
+                                                       ", the drawn " + std::to_string(bedding));
+    }
+    return f;
+}
+
+// Every link row of the nine long-length kinds digs and lays the trench and layer its cross-section draws
+// on each foundation type; by hand the Т kind's one line of 1.2 m; the slab's width in place of the
+// layer's fails.
+TEST_F(RoundLibraryRulesTest, LongLengthLinksDigAndLayTheLayerDrawn) {
+    int walked = 0;
+    for (int kindIndex = 0; kindIndex < 9; ++kindIndex) {
+        const QUuid guid = roundguids::LongLengthRoundCulvertConstructions[kindIndex];
+        SCOPED_TRACE(Str(guid.toString()));
+        const std::vector<TRow> heads0 = Rows(Walk(guid, {Heads, Basis.at(0)}), 172);
+        const std::vector<TRow> heads1 = Rows(Walk(guid, {Heads, Basis.at(1)}), 172);
+        const std::vector<TRow> heads3 = Rows(Walk(guid, {Heads, Basis.at(3)}), 172);
+        for (const TRow& link : Rows(Walk(guid, {Links}), 239)) {
+            const TRow* h0 = SameKey(heads0, link.Int(0), link.Dbl(4));
+            const TRow* h1 = SameKey(heads1, link.Int(0), link.Dbl(4));
+            const TRow* h3 = SameKey(heads3, link.Int(0), link.Dbl(4));
+            ASSERT_TRUE(h0 && h1 && h3) << Key(link);
+            Expect(LongLinkGroundFaults(link, *h0, *h1, *h3));
+            ++walked;
+        }
+    }
+    EXPECT_EQ(walked, 9 * 12);
+
+    // By hand, the Т kind, one line of 1.2 m (wall 0.14, o 1.48, socket 1.64, slab one spacing 1.78 m): the
+    // layer 1.78 + (1.64 − 1.2 − 0.14)/2 = 1.93 m wide; type 1: 1.93 × 0.1 × 5.0 = 0.965 m³ of layer and
+    // 1.93 × (0.14 + 0.36) × 5.015 = 4.839 m³ dug; type 3: 1.93 × 0.55 × 5.015 = 5.323 m³ dug.
+    const QUuid t = roundguids::LongLengthRoundCulvertConstructions[0];
+    const std::vector<TRow> links = Rows(Walk(t, {Links}), 239);
+    const std::vector<TRow> heads0 = Rows(Walk(t, {Heads, Basis.at(0)}), 172);
+    const std::vector<TRow> heads1 = Rows(Walk(t, {Heads, Basis.at(1)}), 172);
+    const std::vector<TRow> heads3 = Rows(Walk(t, {Heads, Basis.at(3)}), 172);
+    const TRow* link = SameKey(links, 1, 1.2);
+    ASSERT_TRUE(link);
+    EXPECT_NEAR(link->Dbl(76), 0.965, 1e-9);
+    EXPECT_NEAR(link->Dbl(167), 0.965, 1e-9);
+    EXPECT_NEAR(link->Dbl(52), 4.839, 1e-9);
+    EXPECT_NEAR(link->Dbl(143), 5.323, 1e-9);
+    const TRow *h0 = SameKey(heads0, 1, 1.2), *h1 = SameKey(heads1, 1, 1.2), *h3 = SameKey(heads3, 1, 1.2);
+    ASSERT_TRUE(h0 && h1 && h3);
+    EXPECT_TRUE(LongLinkGroundFaults(*link, *h0, *h1, *h3).empty());
+    // As wide as the slab (1.78 m), each of the four fields alone.
+    for (const auto& [offset, slabWide] : std::vector<std::pair<int, double>>{
+             {76, 1.78 * 0.1 * 5.0}, {52, 1.78 * 0.5 * 5.015}, {167, 1.78 * 0.1 * 5.0}, {143, 1.78 * 0.55 * 5.015}}) {
+        TRow bad = *link;
+        SetDbl(bad, offset, slabWide);
+        EXPECT_FALSE(LongLinkGroundFaults(bad, *h0, *h1, *h3).empty()) << "byte " << offset;
+    }
+}
+
 // The pipe without foundation: its link concrete a metre is its links', its head sections' precast
 // concrete the blocks they list.
 TEST_F(RoundLibraryRulesTest, PipeWithoutFoundationRowsKeepTheirRules) {

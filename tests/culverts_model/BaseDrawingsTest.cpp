@@ -881,7 +881,7 @@ TEST_F(BaseDrawingsTest, PitchingWorksTablesOfTheShippedTemplatesAuditAsDxf) {
 // --------------------------------------------------------------------------------------------- sheet
 
 TEST_F(BaseDrawingsTest, FiveDrawingsOnOneSheetAuditAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TWorksTemplates templates;
     Embankment(6);
     Culvert->PutAngle(60);

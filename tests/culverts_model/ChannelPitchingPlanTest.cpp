@@ -496,6 +496,53 @@ TEST_F(ChannelPitchingPlanTest, AVerticalDimensionTextCrossedByAnOutlineStandsBe
     EXPECT_NEAR(d.FindText(QStringLiteral("3000"))->X, 9, Eps);
 }
 
+// The strokes a vertical dimension text gives way to are every stroke drawn so far, not only the closed
+// outlines: an open line, an open polyline or an open arc through its place before the line at 10 (the text
+// from 8 to 9 across, 2 either way of its middle along) sends it to 11 to 12 past the line, base line at 12,
+// as an outline does; a stroke through both places leaves it before the line, and so does its own
+// dimension line with its ticks at 10, which crosses neither.
+TEST_F(ChannelPitchingPlanTest, AVerticalDimensionTextGivesWayToAnOpenStrokeAsToAnOutline) {
+    struct TCase {
+        const char* What;
+        std::function<void(TDwgMaker&, double y)> Draw;
+        double X;
+    };
+    const TCase cases[] = {
+        {"an open line at 8.5", [](TDwgMaker& m, double y) { m.Line(8.5, y - 20, 8.5, y + 20); }, 12},
+        {"an open polyline bent at (8.5, y)",
+         [](TDwgMaker& m, double y) {
+             m.BeginPolyline(0);
+             m.AddVertex(6, y - 5);
+             m.AddVertex(8.5, y);
+             m.AddVertex(6, y + 5);
+             m.EndPolyline(false, 0);
+         },
+         12},
+        // Round (11.5, y) with radius 3 from 150 to 210 degrees: its middle at 8.5, its ends at 8.9.
+        {"an open arc through 8.5", [](TDwgMaker& m, double y) { m.Arc(11.5, y, 3, 150, 210); }, 12},
+        {"an open line across both places",
+         [](TDwgMaker& m, double y) { m.Line(0, y + 0.5, 20, y + 0.5); }, 9},
+        {"its own dimension line at 10", [](TDwgMaker&, double) {}, 9},
+    };
+    double y = 0;
+    for (const TCase& c : cases) {
+        TDrawing drawing;
+        drawing.Clear();
+        {
+            TDwgMaker maker(&drawing);
+            TPlanFrame p(V, maker, true, 0, 0, 10, 10, 0);
+            c.Draw(maker, y);
+            p.SheetDimension(10, y - 3, 10, y + 3);
+            p.DimensionLabelBeside(QStringLiteral("5000"), 9, y, 10);
+        }
+        const TDrawn d(drawing);
+        ASSERT_NE(d.FindText(QStringLiteral("5000")), nullptr) << c.What;
+        EXPECT_NEAR(d.FindText(QStringLiteral("5000"))->X, c.X, Eps) << c.What;
+        EXPECT_NEAR(d.FindText(QStringLiteral("5000"))->Y, y, Eps) << c.What;
+        y += 30;
+    }
+}
+
 TEST_F(ChannelPitchingPlanTest, WithoutNotesNoTextLeaderOrDimension) {
     V.Inlet[0] = Part(76, {{0, 6.0}, {12, 2.0}, {20, 5.0}, {32, 1.0}}, {{8, 3}, {28, 2}});
     V.Inlet[1] = Part(92, {{0, 5.0}, {20, 8.0}});

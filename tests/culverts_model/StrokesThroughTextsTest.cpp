@@ -163,6 +163,35 @@ TEST_F(StrokesThroughTextsTest, ACalloutGoesWithTheShelfItWroteNotADimensionLine
     EXPECT_NEAR(dimension->StartPoint().Y, 30, 1e-9);
 }
 
+// An arc whose ends stand at one angle, 0 to 360 degrees or round from any angle to itself, strikes as
+// the full circle does: a number from (10, Y) struck by one of radius 0.6 round about (11, Y + 1.25) goes,
+// as for the circle in the test above, to 0.3 past its right side, 11.9. A half arc strikes by its own
+// half: the right one (-90 to 90) reaches 11.6 as the circle does, the left one (90 to 270) only 11.
+TEST_F(StrokesThroughTextsTest, AnArcOfAFullTurnStrikesAsItsCircle) {
+    const QString number = QStringLiteral("850");
+    struct TCase {
+        double From, To, X;
+    };
+    const TCase cases[] = {
+        {0, 360, 11.9}, {90, 450, 11.9}, {180, 180, 11.9}, {270, 630, 11.9}, {-90, 90, 11.9}, {90, 270, 11.3},
+    };
+    const int32_t first = Count(Maker);
+    std::vector<TDwgText*> texts;
+    double y = 0;
+    for (const TCase& c : cases) {
+        texts.push_back(Text(number, 10, y));
+        Maker.Arc(11, y + 1.25, 0.6, c.From, c.To);
+        y += 20;
+    }
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    y = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NEAR(texts[i]->Position().X, cases[i].X, 1e-9) << cases[i].From << " to " << cases[i].To;
+        EXPECT_NEAR(texts[i]->Position().Y, y, 1e-9) << cases[i].From << " to " << cases[i].To;
+        y += 20;
+    }
+}
+
 TEST_F(StrokesThroughTextsTest, ADimensionNumberStaysOverItsOwnLine) {
     const QString number = QStringLiteral("850");
     const double wn = Width(number);

@@ -81,7 +81,7 @@ TEST_F(DismantledBlocksReport, ExcelWritesEachSideUnderItsTitle) {
     workbook.WriteFile(path);
     const QJsonObject xlsx = officetest::XlsxSummary(path);
     if (xlsx.isEmpty())
-        GTEST_SKIP() << "openpyxl is not installed";
+        GTEST_FAIL() << "openpyxl is missing";
     const QJsonObject cells = xlsx["cells"].toObject();
     auto cell = [&](const char* name) { return cells[QLatin1String(name)].toObject(); };
     EXPECT_EQ(cell("A3")["value"].toString(), LeftTitle);
@@ -160,7 +160,7 @@ TEST_F(DismantledBlocksReport, WordPutsATitleBeforeEachTable) {
     file.close();
     const QJsonObject docx = officetest::DocxSummary(path);
     if (docx.isEmpty())
-        GTEST_SKIP() << "python-docx is not installed";
+        GTEST_FAIL() << "python-docx is missing";
     const QJsonArray tables = docx["tables"].toArray();
     ASSERT_EQ(tables.size(), 2);
     EXPECT_EQ(tables[0].toObject()["rows"].toArray().size(), 3);

@@ -542,7 +542,7 @@ TEST_F(ReportTablesTest, DrawnTables) {
     EXPECT_EQ(extents, (TCadFrame{5, 6, 5, 6}));
     EXPECT_EQ(drawing.ModelSpace()->Entities().Count(), count);
 
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     drawing.ExportDxf(Out.filePath("main.dxf"));
     const QJsonObject dxf = dxftest::EzdxfSummary(Out.filePath("main.dxf"));
     EXPECT_TRUE(dxf["errors"].toArray().isEmpty());

@@ -202,7 +202,7 @@ TEST_F(TableWritersTest, TwoHeaderRowsWithAnOpenLineInAllThreeWriters) {
     EXPECT_EQ(Texts(Drawing)[0].X, 10 + 38 * w / 2);
     EXPECT_EQ(Texts(Drawing)[0].Y, top - row + 1.5);
 
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     Drawing.ExportDxf(Path("t.dxf"));
     const QJsonObject dxf = dxftest::EzdxfSummary(Path("t.dxf"));
     EXPECT_TRUE(dxf["errors"].toArray().isEmpty())

@@ -202,7 +202,7 @@ TEST(DwvFileTest, ClearedDrawingHasTheFileLayout) {
     EXPECT_EQ(bytes.mid(12, 196), QByteArray(196, '\0'));
 
     if (Python().isEmpty())
-        GTEST_SKIP() << "python3 is missing";
+        GTEST_FAIL() << "python3 is missing";
     QTemporaryDir dir;
     const QString path = dir.filePath("cleared.dwv");
     drawing.SaveToFile(path);

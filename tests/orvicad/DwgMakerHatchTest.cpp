@@ -315,7 +315,7 @@ TEST_F(DwgMakerHatchTest, PatternFilesGoOnTheBuildersLayer) {
 }
 
 TEST_F(DwgMakerHatchTest, HatchedDrawingsRepeatAndPassTheAudit) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     QTemporaryDir dir;
     auto build = [this](TDrawing& drawing) {
         drawing.Clear();

@@ -334,7 +334,7 @@ TEST_F(DxfEntitiesTest, NoRecordCarriesAHandleOrAnOwner) {
 
     // ezdxf keeps every polyline with its vertices; the two inside the block get the one accepted fix
     // each, and nothing else is mended.
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const QJsonObject summary = dxftest::EzdxfSummary(path);
     EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
     EXPECT_EQ(summary["fixes"].toArray(), QJsonArray());
@@ -348,7 +348,7 @@ TEST_F(DxfEntitiesTest, NoRecordCarriesAHandleOrAnOwner) {
 // The audit helper accepts one fix only, once for each polyline inside a block: the deleted end marker
 // without owner. Another fix beside it stays a fix; a file without blocks has none to accept.
 TEST_F(DxfEntitiesTest, TheAuditAcceptsOnlyTheOwnerlessEndOfAPolylineInABlock) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const auto polyline = [](const QByteArray& layer) {
         return "  0\r\nPOLYLINE\r\n  8\r\n" + layer + "\r\n 66\r\n     1\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n" +
                "  0\r\nVERTEX\r\n  8\r\n" + layer + "\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n" +

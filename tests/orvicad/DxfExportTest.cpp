@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, DxfExportTest, ::testing::Values("C", "ru_RU.U
 TEST_P(DxfExportTest, AClearedDrawingMatchesTheGoldenFile) {
     dxftest::TLocaleGuard locale(GetParam());
     if (!locale.Active())
-        GTEST_SKIP() << "locale " << GetParam() << " is not installed (scripts/install-deps adds it)";
+        GTEST_FAIL() << "locale " << GetParam() << " is not installed (scripts/install-deps adds it)";
     FDrawing.ExportDxf(Path());
 
     // Only the name of the font the style resolves to may differ from the file.
@@ -234,7 +234,7 @@ TEST_P(DxfExportTest, AClearedDrawingMatchesTheGoldenFile) {
 TEST_P(DxfExportTest, EntityHeaderLayersBlocksAndElevation) {
     dxftest::TLocaleGuard locale(GetParam());
     if (!locale.Active())
-        GTEST_SKIP() << "locale " << GetParam() << " is not installed (scripts/install-deps adds it)";
+        GTEST_FAIL() << "locale " << GetParam() << " is not installed (scripts/install-deps adds it)";
     TDwgLineType* continuous = FDrawing.LineTypes().FindLineType(QStringLiteral("CONTINUOUS"));
     TDwgLayer* axes = FDrawing.Layers().AddLayer(QStringLiteral("оси 1"), 5, continuous);
     axes->SetFlags(0);
@@ -357,7 +357,7 @@ TEST_F(DxfExportFileTest, AWriterLeftWithoutCloseWritesNothing) {
 }
 
 TEST_F(DxfExportFileTest, EzdxfAuditsTablesBlocksAndEntityHeadersWithoutErrors) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TDwgLineType* dashed = FDrawing.LineTypes().NewLineType();
     dashed->SetKind(TDwgLineType::ltPattern);
     dashed->SetName(QStringLiteral("штрих"));
@@ -441,7 +441,7 @@ TEST_F(DxfExportFileTest, NamesThatCollideAfterMappingStayApart) {
 }
 
 TEST_F(DxfExportFileTest, EzdxfReadsTheSheetWithCollidingNamesUnicodeAndANaNLine) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     QStringList warnings;
     auto previous = std::exchange(DxfWarningHandler(), [&](const QString& m) { warnings << m; });
     TDwgLayer* spaced = FDrawing.Layers().AddLayer(QStringLiteral("A B"), 1, nullptr);

@@ -140,7 +140,7 @@ TEST_F(DxfSheetTest, TheExporterStillWritesTheGoldenFile) {
     // A comma-decimal locale changes nothing.
     dxftest::TLocaleGuard locale("ru_RU.UTF-8");
     if (!locale.Active())
-        GTEST_SKIP() << "locale ru_RU.UTF-8 is not installed (scripts/install-deps adds it)";
+        GTEST_FAIL() << "locale ru_RU.UTF-8 is not installed (scripts/install-deps adds it)";
     TSheet again;
     EXPECT_TRUE(dxftest::ReadBytes(Write(again)) == written);
 }
@@ -154,7 +154,7 @@ void ExpectPoint(const QJsonValue& value, double x, double y, double z) {
 }
 
 TEST_F(DxfSheetTest, EzdxfReadsBackEveryKind) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TSheet sheet;
     const QJsonObject summary = dxftest::EzdxfSummary(Write(sheet));
     EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
@@ -267,7 +267,7 @@ TEST_F(DxfSheetTest, EzdxfReadsBackEveryKind) {
 } // namespace
 
 TEST_F(DxfSheetTest, ASheetWithCollidingLayersADiameterTextAndANaNLineReadsBack) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     // The sheet's real path: the fonts loaded, so the text is measured in its style's font.
     ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
     QStringList warnings;

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         FSaved = std::setlocale(LC_ALL, nullptr);
         if (!std::setlocale(LC_ALL, GetParam()))
-            GTEST_SKIP() << "locale " << GetParam() << " is not installed (scripts/install-deps adds it)";
+            GTEST_FAIL() << "locale " << GetParam() << " is not installed (scripts/install-deps adds it)";
         if (std::string(GetParam()) != "C") {
             ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the locale should use a decimal comma";
         }

@@ -100,8 +100,8 @@ inline QJsonObject EzdxfSummary(const QString& path) {
 
 } // namespace dxftest
 
-#define SKIP_WITHOUT_EZDXF()                                                                                 \
+#define REQUIRE_EZDXF()                                                                                      \
     do {                                                                                                     \
         if (dxftest::EzdxfPython().isEmpty())                                                                \
-            GTEST_SKIP() << "python3 with ezdxf is missing (scripts/install-deps installs python3-ezdxf)";   \
+            GTEST_FAIL() << "python3 with ezdxf is missing (scripts/install-deps installs python3-ezdxf)";   \
     } while (false)

@@ -140,6 +140,7 @@ TReader& Reader() {
 }
 
 TCalloutRule GCalloutRule = TCalloutRule::Strict;
+bool GLeadersThroughOutlines = false;
 
 // What the reader needs of one sheet.
 QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpening>& openings,
@@ -156,6 +157,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         job["leaders"] = QStringLiteral("ends");
     if (CalloutRule() == TCalloutRule::Boxed)
         job["leaders"] = QStringLiteral("boxed");
+    if (LeadersThroughOutlines())
+        job["leaderOutlines"] = true;
     if (given.HatchesInOutlines)
         job["hatches"] = QStringLiteral("outlines");
     const double W = s.Settings.PaperWidth, H = s.Settings.PaperHeight;
@@ -312,7 +315,20 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                                                    : QJsonArray{inletFront / q, outletFront / q}},
                               {"rise", openings.empty() ? 0.0 : openings.front().Height},
                               {"planHeads", QJsonArray{heads.Left, heads.Right}},
+                              // How far the tray's strokes may stand off the design's levels, millimetres:
+                              // a straight tray within the drawing's noise; a corrugated wall's waves, and a
+                              // tray its family lays itself (steps and bends), within 1 mm.
+                              {"trayTolerance", given.CorrugatedTray || !laid.empty() ? 1.0 : 0.1},
                               {"levels", levels}};
+    // The points under the heads' fronts, on the perpendicular to the pipe at their foundations' depths, where
+    // the footings' bottoms stand at the marks' levels.
+    if (given.FootingsAtHeadMarks && !std::isnan(h7) && !std::isnan(h9)) {
+        QJsonObject ls = job["long"].toObject();
+        ls["headFootings"] = QJsonArray{
+            QJsonObject{{"mark", "H7"}, {"x", (inletFront + given.HeadFoundations[0] * g) / q}},
+            QJsonObject{{"mark", "H9"}, {"x", (outletFront + given.HeadFoundations[1] * g) / q}}};
+        job["long"] = ls;
+    }
     // The profile table under the section: the design section's and the existing ground's levels at their
     // points, the design's pipe bottom under each design point, the design's gradient.
     if (rules != TRules::Earlier) {
@@ -341,13 +357,20 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     const double leftEnd = -endLeft / over, rightEnd = endRight / over;
     const double inletEnd = rising ? rightEnd : leftEnd;
     const double outletEnd = rising ? leftEnd : rightEnd;
+    // How far, metres, a channel's zone of a pitching type may reach past its row: the plates ГП (type 2) lie on
+    // a 1.2 m module rounded to the row's sizes and behind a row of stop blocks У-1 1.5 m long across the pipe's
+    // end, which overhang the row's width by up to a block; every other type draws the row's own outline, to
+    // the drawing's noise: monolithic concrete (the outlet's type 1 is drawn monolithic too), plates П-1 fitted
+    // into the row's rectangle by their joints, rock fill.
+    const auto slab = [](int32_t type) { return type == 2 ? 1.5 : 0.0; };
     QJsonArray zones;
     if (v.InChannelPitching() >= 0)
         zones.append(QJsonObject{{"name", "inlet channel's pitching"},
                                  {"end", inletEnd},
                                  {"dir", inletEnd > 0 ? 1 : -1},
                                  {"length", v.GetInChannelPitchingArea()},
-                                 {"width", v.GetInChannelPitchingLength()}});
+                                 {"width", v.GetInChannelPitchingLength()},
+                                 {"slab", slab(v.InChannelPitching())}});
     // The outlet's zone ends in the rock-fill trench, three depths of it long and as wide as the ending; its
     // channel alone is as long and as wide as the row gives, whatever the ending.
     if (v.OutChannelPitching() >= 0)
@@ -358,6 +381,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                  {"width", std::max(v.GetOutChannelPitchingArea(), v.GetEndingQuantityC())},
                                  {"least", QJsonObject{{"length", v.GetOutChannelPitchingQuantity()},
                                                        {"width", v.GetOutChannelPitchingArea()}}},
+                                 {"slab", slab(v.OutChannelPitching())},
                                  {"widens", true}});
     // The width across the pipe each end's slope is pitched over (0: not pitched), left and right: the
     // pitching's outlines round and over a head span it.
@@ -385,8 +409,6 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                               {"slopeFeet", slopeFeet},
                               {"headOutlines", heads.Outlines},
                               {"headsJoined", heads.Joined},
-                              // One slab or plate of the largest, 2 m: how far a zone may reach past its row.
-                              {"slab", 2.0},
                               {"zones", zones}};
     return job;
 }
@@ -785,6 +807,14 @@ void SetCalloutRule(TCalloutRule rule) {
 
 TCalloutRule CalloutRule() {
     return GCalloutRule;
+}
+
+void SetLeadersThroughOutlines(bool on) {
+    GLeadersThroughOutlines = on;
+}
+
+bool LeadersThroughOutlines() {
+    return GLeadersThroughOutlines;
 }
 
 TSheetFont::TSheetFont() {

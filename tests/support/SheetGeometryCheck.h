@@ -19,6 +19,10 @@
 //   ticks; a
 //   closed outline's stroke is told as the text lying on it (a label on a wall or a block); a level mark
 //   of the long section off its shelf (no line 1 mm under its baseline);
+// - where asked (SetLeadersThroughOutlines), outside the plan, a leader of a callout or of a number on a shelf
+//   (not a level mark's) crossing a closed outline or a circle of its view that is not its target: one its
+//   end lies inside or within 0.3 mm of, or one such an outline holds; crossings within 1 mm of the leader's
+//   end or 0.1 mm of its shelf are its own;
 // - a dimension whose number is not the distance between its ends at the sheet's scale (whole
 //   millimetres), or is negative or zero; a callout's leader ending off its view or on nothing of it;
 // - a hatch stroke or a fill anywhere inside an opening of a pipe or a box (the opening found in the
@@ -27,28 +31,29 @@
 //   in the facade, the footing (what is drawn under the ground line) narrower than the head standing on
 //   the ground;
 // - a negative number in a table of quantities, a table's text wider than its cell;
-// - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the design's
-//   levels between the pipe's ends by more than 1 mm: the channel level and gradient the test gave
-//   (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section, or
-//   none between a pipe's end and its head's front rising over the tray half the opening's height; a
-//   level mark with another value than the design gives: the road's edges (H1, H2), the pipe's bottom at
-//   the heads' fronts from the channel level, the gradient and the pipe's ends (H4, H6), the cambered
-//   bottom at the axis (H5), the foundations at the depths the family's test works out from the library
-//   rows and the variant's inputs below those (H7, H8, H9, TDesign); a family laying its own tray has
-//   its heads' levels (H4, H6) worked out by its test from the design (TDesign); the slope pitching's top
-//   (H3) stands the height the family's test reads from the design's pitching row over H4;
+// - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the design's levels
+//   between the pipe's ends by more than 0.1 mm (a corrugated wall's waves and a tray the family lays itself
+//   1 mm): the channel level and gradient the test gave (TDesign), not the variant's own level computation;
+//   no head at the pipe's ends in the long section, or none between a pipe's end and its head's front rising
+//   over the tray half the opening's height; a level mark with another value than the design gives: the
+//   road's edges (H1, H2), the pipe's bottom at the heads' fronts from the channel level, the gradient and
+//   the pipe's ends (H4, H6), the cambered bottom at the axis (H5), the foundations at the depths the
+//   family's test works out from the library rows and the variant's inputs below those (H7, H8, H9, TDesign);
+//   a family laying its own tray has its heads' levels (H4, H6) worked out by its test from the design
+//   (TDesign); the slope pitching's top (H3) stands the height the family's test reads from the design's
+//   pitching row over H4;
 // - the long section's profile table not printing the design's levels: the design section's level and the
 //   design's pipe bottom at each design point, the existing ground's level at each of its points (within
 //   half a printed step, each beside its point's tick within 0.5 mm), the design's gradient;
 // - in the plan: the pipe's lines not running from one end to the other (the design's ends, TDesign::Ends,
 //   where the family's test lays the structure out; the structure's length between them a dimension of the
-//   plan), no head of the variant's own
-//   length and width at an end that has one (a head's outline the innermost inside its end that spans its
-//   width, with the links drawn line by line along it: not the pitching drawn round it nor the channel's
-//   field past the end), the two heads standing out of their own widths unlike (a head of another type
-//   drawn at one end), a head's outline standing more than 0.7 m out of its own width (a head of a wider
-//   type at both ends, a head drawn wider than its row), a channel's pitching reaching further or wider than its
-//   pitching row gives (within a slab), an outline of a channel's pitching outside the zone's outline, an
+//   plan), no head of the variant's own length and width at an end that has one (a head's outline the
+//   innermost inside its end that spans its width, with the links drawn line by line along it: not the
+//   pitching drawn round it nor the channel's field past the end), the two heads standing out of their own
+//   widths unlike (a head of another type drawn at one end), a head's outline standing more than 0.7 m out of
+//   its own width (a head of a wider type at both ends, a head drawn wider than its row), a channel's
+//   pitching reaching further or wider than its pitching row gives (within the overhang of its type's precast
+//   pieces, none for monolithic concrete), an outline of a channel's pitching outside the zone's outline, an
 //   outlet field narrowing downstream, an outlet zone shorter or narrower than its row's channel (0.1 m), a
 //   head's own outlines (portal, wings) not touching one another (within 0.05 m, or crossing) where no slope
 //   pitching is laid round it;
@@ -198,6 +203,14 @@ struct TDesign {
     // Every hatch of a view checked against the outlines drawn round it, of any shape (the families whose rows
     // are run under that rule); false: only the hatches of square blocks.
     bool HatchesInOutlines = false;
+    // The pipe's wall is corrugated: the long section draws its tray as the wall's waves, which stand up to 1 mm
+    // of the sheet off the design's levels; false: a straight tray, on the levels within 0.1 mm (the drawing's
+    // noise), unless the family lays its own tray (TTray), which keeps 1 mm.
+    bool CorrugatedTray = false;
+    // Each head's footing drawn with its bottom at the level its foundation's mark gives (H7 under the inlet
+    // head's front, H9 under the outlet's), at the depth of HeadFoundations on the perpendicular to the pipe
+    // (the families whose rows are run under that rule); false: the marks' values alone are looked at.
+    bool FootingsAtHeadMarks = false;
 };
 
 // The level at which the design's pipe-bottom line, the channel level Channel at the axis falling or
@@ -257,6 +270,13 @@ enum class TCalloutRule { Strict, EndsOnly, Boxed };
 // The rule the checks of the program use from now on (Strict until set).
 void SetCalloutRule(TCalloutRule rule);
 TCalloutRule CalloutRule();
+
+// Whether the checks of the program from now on also hold each leader of a callout or of a number on a shelf,
+// outside the plan and but a level mark's, to running through no closed outline or circle of its view but
+// its targets (sheet_geometry.py, check_leaders_through_outlines); off until set: the families' facades and
+// sections still lead callouts through neighbouring outlines.
+void SetLeadersThroughOutlines(bool on);
+bool LeadersThroughOutlines();
 
 // While it lives, the sheet's CAD font is installed, so that a sheet is drawn as the program draws it: its
 // texts placed by the widths the check reads from that font. A test fixture holds one over its tests.

@@ -15,20 +15,25 @@ The job lists sheets, each with what the program reported and computed for it (s
   footings          the views whose heads stand on a ground line over footings drawn hidden under it
   openings          [{"layers": [...], "width": mm, "height": mm}]: the outline size of a pipe's or a
                     box's opening as the cross-section and facade draw it on the sheet
+  leaderOutlines    optional, true: leaders running through outlines not their own are looked for
+                    (check_leaders_through_outlines)
   long              optional: {"layer", "plan", "kh", "kv", "design": [[x, y]...], "tray": [[x, level]...],
                     "ends": [left, right], "fronts": [left, right] (the heads' fronts, where the pipe leaves
                     them; empty: not looked at), "rise" (the opening's height, metres), "planHeads": [left,
-                    right], "levels": {"H1": {"text": "H1=...", "value", "step"}}} (a mark prints the value to
-                    within half a step), "band" (optional: {"ground": [[x, y]...], "channel", "gradient" (per
+                    right], "trayTolerance" (millimetres the tray's strokes may stand off the design's
+                    levels), "levels": {"H1": {"text": "H1=...", "value", "step"}}} (a mark prints the value to
+                    within half a step), "headFootings" (optional: [{"mark": "H7", "x"}]: the marks of the
+                    heads' foundations whose footings are drawn at their levels under the heads' fronts,
+                    check_head_footings), "band" (optional: {"ground": [[x, y]...], "channel", "gradient" (per
                     mille), "step", "gradeStep"}: the profile table under the section, check_band)
                     (model metres; tray sampled densely between the pipe's ends)
   plan              optional: {"layer", "k", "ends": [left, right] (metres along the axis), "heads":
                     [{"length", "width"} or null, ...] left and right, "width" (the pipe's, when there is
                     no head), "slopes": [left, right] (the width each end's slope is pitched over, metres;
-                    0: none), "slab" (metres a zone may reach past its row), "headsJoined" (false: a head's
-                    outline takes in parts standing free, its outlines are not looked at for touching), "zones":
-                    [{"name", "end", "dir", "length", "width", "widens", "least" (optional: {"length",
-                    "width"}, the least the zone reaches and spans, the outlet's channel row)}], "roadEdges":
+                    0: none), "headsJoined" (false: a head's outline takes in parts standing free, its
+                    outlines are not looked at for touching), "zones": [{"name", "end", "dir", "length",
+                    "width", "slab" (metres the zone may reach past its row), "widens", "least" (optional:
+                    {"length", "width"}, the least the zone reaches and spans, the outlet's channel row)}], "roadEdges":
                     [left, right] and "slopeFeet": [left, right] (the design's road edges and the points where
                     its pipe line meets the slopes next to them, metres along the section's horizontal; null:
                     none), the embankment's bare slope between them (slope_strips)}
@@ -775,6 +780,11 @@ def head_corner(view, end, outward):
     return False
 
 
+# How far, millimetres, a straight tray's strokes may stand off the design's levels: the drawing's noise (the
+# levels print to the millimetre of the model, a hundredth of a millimetre of the sheet at 1:100).
+TRAY_NOISE = 0.1
+
+
 def check_long(sheet, job, problems):
     ls = job["long"]
     name = ls["layer"]
@@ -816,6 +826,9 @@ def check_long(sheet, job, problems):
     # Straight strokes, and arcs by their chords (a corrugated wall draws the tray as a wave of arcs): a
     # piece lies on the tray when its ends and middle do, an arc's own middle included.
     pieces = [(s[0], s[1], s[2], s[3], None) for s in layer["strokes"]]
+    # How far off the design's levels the tray's strokes may stand, millimetres: the drawing's noise for a
+    # straight tray, a corrugated wall's waves for its own.
+    off = ls.get("trayTolerance", TRAY_NOISE)
     pieces.extend((a.start[0], a.start[1], a.end[0], a.end[1], a.middle) for a in layer["arcs"])
     on = []
     for x1, y1, x2, y2, middle in pieces:
@@ -825,9 +838,9 @@ def check_long(sheet, job, problems):
         ya = y1 + (y2 - y1) * (a - x1) / (x2 - x1)
         yb = y1 + (y2 - y1) * (b - x1) / (x2 - x1)
         ym = (ya + yb) / 2
-        if abs(ya - tray_y(a)) >= 1 or abs(yb - tray_y(b)) >= 1 or abs(ym - tray_y((a + b) / 2)) >= 1:
+        if abs(ya - tray_y(a)) > off or abs(yb - tray_y(b)) > off or abs(ym - tray_y((a + b) / 2)) > off:
             continue
-        if middle is not None and xl <= middle[0] <= xr and abs(middle[1] - tray_y(middle[0])) >= 1:
+        if middle is not None and xl <= middle[0] <= xr and abs(middle[1] - tray_y(middle[0])) > off:
             continue
         on.append((a, b))
     on.sort()
@@ -841,8 +854,8 @@ def check_long(sheet, job, problems):
     if len(runs) != 1 or not covered:
         gaps = ", ".join("%.2f..%.2f" % (a, b) for a, b in runs) or "nowhere"
         problems.append(
-            "%s: the tray does not follow the variant's levels from %s to %s within 1 mm; strokes on it run %s"
-            % (name, fmt(xl, tray_y(xl)), fmt(xr, tray_y(xr)), gaps))
+            "%s: the tray does not follow the variant's levels from %s to %s within %g mm; strokes on it run %s"
+            % (name, fmt(xl, tray_y(xl)), fmt(xr, tray_y(xr)), off, gaps))
     # Heads at the pipe's ends: outlines of four vertices or more with a corner at each end, or a head's
     # corner there drawn line by line or with the arcs of its cones.
     plan_heads = ls.get("planHeads", [True, True])
@@ -874,7 +887,41 @@ def check_long(sheet, job, problems):
                 printed = math.nan
             if not abs(printed - level["value"]) <= level["step"] / 2 + 1e-9:
                 problems.append("%s: level mark %s, the design gives %s" % (name, t.name(), level["text"]))
+    check_head_footings(layer, ls, origin, problems)
     check_band(layer, ls, origin, problems)
+
+
+# How far (mm) the bottom of a head's footing may stand off the point its foundation's level mark names: the
+# level's value drawn 0.01 m off is 0.1 mm at 1:100; the footing's bottom next above it (the end block's
+# foundation) stands 0.2 m higher, 2 mm at 1:100.
+FOOTING_SLACK = 0.5
+
+
+def check_head_footings(layer, ls, origin, problems):
+    """The foundation under a head is drawn where its level mark says ("headFootings": [{"mark": "H7", "x"}]):
+    at x (metres along the section's horizontal: the point under the head's front, on the perpendicular to the
+    pipe, at the depth of the design's foundation) and the design's level of the mark, a level stroke of an
+    outline (four vertices or more) passes within FOOTING_SLACK; a footing drawn deeper or shallower than the
+    level the mark prints is found."""
+    ox, oy = origin
+    kh, kv = ls["kh"], ls["kv"]
+    for foot in ls.get("headFootings", []):
+        level = ls["levels"].get(foot["mark"])
+        if level is None:
+            continue
+        px, py = ox + kh * foot["x"], oy + kv * level["value"]
+        nearest = math.inf
+        for s in layer["strokes"]:
+            dx, dy = s[2] - s[0], s[3] - s[1]
+            if s[4] < 4 or abs(dx) < 0.5 or abs(dy) > 0.1 * abs(dx):
+                continue
+            t = max(0.0, min(1.0, ((px - s[0]) * dx + (py - s[1]) * dy) / (dx * dx + dy * dy)))
+            nearest = min(nearest, math.hypot(s[0] + t * dx - px, s[1] + t * dy - py))
+        if nearest > FOOTING_SLACK:
+            problems.append("%s: no footing's bottom is drawn at the level of %s under the head's front, %s; the "
+                            "nearest level outline stands %s mm off" % (
+                                ls["layer"], level["text"], fmt(px, py),
+                                "no" if nearest == math.inf else "%.2f" % nearest))
 
 
 # The profile table's rows, by their captions.
@@ -1029,10 +1076,23 @@ def check_long_heads(layer, ls, origin, tray_y, xl, xr, problems):
 
 # --- dimensions: a line with a 2 mm tick across each end at its middle, and the number written along it
 
-# A dimension prints whole millimetres. (A decimal number near a dimension line is a level mark: series 1484
-# writes the road edge's level under the half width's dimension.)
+# A dimension prints whole millimetres, or metres with a decimal point (the steep sections write the
+# screen's "1.2" and "0.6" so). A whole number is read before a decimal one: a decimal number near a dimension
+# line whose whole number is written is a level mark (series 1484 writes the road edge's level under the half
+# width's dimension).
 NUMBER = re.compile(r"^[-\u2212]?\d+$")
+METRES = re.compile(r"^[-\u2212]?\d+[.,]\d+$")
 TICK = 2.0
+
+
+def dimension_value(t):
+    """What a dimension's number prints, in millimetres, and how far from its length it may be: half a
+    millimetre for whole millimetres, half the last printed digit for metres ("1.2": 1200 within 50)."""
+    text = t.text.strip().replace("\u2212", "-").replace(",", ".")
+    if NUMBER.match(text):
+        return float(text), 0.5
+    digits = len(text.split(".")[1])
+    return float(text) * 1000, 0.5 * 10 ** (3 - digits)
 
 
 def dimension_lines(layer):
@@ -1103,16 +1163,18 @@ def carried_lines(line, layer):
 
 
 def dimension_text(line, texts, carried=(0.0, 0.0)):
-    """The number written along a dimension line: a numeric text parallel to it, its middle within the
-    line's span (or over the line carried on Carried before its start and past its end, carried_lines)
-    and no further from the line than its own height and 2.5 mm; the one whose box stands nearest 1 mm off
-    the line (where the drawings write a dimension's number), then the one nearest the line's middle."""
+    """The number written along a dimension line: a numeric text (whole millimetres, or metres with a decimal
+    point) parallel to it, its middle within the line's span (or over the line carried on Carried before its
+    start and past its end, carried_lines) and no further from the line than its own height and 2.5 mm; a
+    whole number before a decimal one, then the one whose box stands nearest 1 mm off the line (where the
+    drawings write a dimension's number), then the one nearest the line's middle."""
     x1, y1, x2, y2 = line[:4]
     length = math.hypot(x2 - x1, y2 - y1)
     ux, uy = (x2 - x1) / length, (y2 - y1) / length
     best = None
     for t in texts:
-        if not NUMBER.match(t.text.strip()):
+        whole = bool(NUMBER.match(t.text.strip()))
+        if not whole and not METRES.match(t.text.strip()):
             continue
         a = math.radians(t.rotation)
         if abs(abs(math.cos(a) * ux + math.sin(a) * uy) - 1) > 0.001:
@@ -1124,15 +1186,15 @@ def dimension_text(line, texts, carried=(0.0, 0.0)):
         across = abs((cx - x1) * -uy + (cy - y1) * ux)
         if across > t.h / 2 + 2.5:
             continue
-        key = (round(abs(across - 1 - t.h / 2), 2), abs(along - length / 2))
+        key = (not whole, round(abs(across - 1 - t.h / 2), 2), abs(along - length / 2))
         if best is None or key < best[0]:
             best = (key, t)
     return best[1] if best else None
 
 
 def check_dimensions(sheet, job, problems):
-    """Each dimension's number is the distance between its ends at the view's scale in whole millimetres;
-    none is negative or zero."""
+    """Each dimension's number is the distance between its ends at the view's scale, in whole millimetres or
+    in metres to the digits it prints (dimension_value); none is negative or zero."""
     for name, k in job.get("scales", {}).items():
         layer = sheet.layers.get(name)
         if layer is None:
@@ -1141,8 +1203,7 @@ def check_dimensions(sheet, job, problems):
             t = dimension_text(line, layer["texts"], carried_lines(line, layer))
             if t is None:
                 continue
-            text = t.text.strip().replace("\u2212", "-").replace(",", ".")
-            value = float(text)
+            value, within = dimension_value(t)
             length = math.hypot(line[2] - line[0], line[3] - line[1])
             where = "%s..%s" % (fmt(line[0], line[1]), fmt(line[2], line[3]))
             if value <= 0:
@@ -1150,8 +1211,9 @@ def check_dimensions(sheet, job, problems):
                                 % (name, t.name(), "a negative number" if value < 0 else "zero", length, where))
                 continue
             mm = length / k * 1000
-            # Whole millimetres, halves to even: within half a millimetre of the model's length.
-            if abs(value - mm) > 0.5 + 1e-6 * mm:
+            # Whole millimetres, halves to even: within half a millimetre of the model's length; metres within
+            # half their last digit.
+            if abs(value - mm) > within + 1e-6 * mm:
                 problems.append("%s: dimension %s measures %.1f (%.2f mm %s at 1:%g)"
                                 % (name, t.name(), mm, length, where, round(1000 / k)))
 
@@ -1168,11 +1230,12 @@ def check_design_lengths(sheet, job, problems):
         for line in dimension_lines(layer):
             t = dimension_text(line, layer["texts"], carried_lines(line, layer))
             if t is not None:
-                printed.append(float(t.text.strip().replace("\u2212", "-").replace(",", ".")))
+                printed.append(dimension_value(t))
         for mm, what in lengths:
-            if not any(abs(p - mm) <= 0.5 for p in printed):
+            if not any(abs(p - mm) <= within for p, within in printed):
+                values = sorted(set(p for p, _ in printed))
                 problems.append("%s: no dimension prints %s, %d mm (the view's dimensions print %s)"
-                                % (name, what, mm, ", ".join("%g" % p for p in sorted(set(printed))) or "nothing"))
+                                % (name, what, mm, ", ".join("%g" % p for p in values) or "nothing"))
 
 
 # --- scale captions: a view's "1:N" (N of 10 or more; a slope's "1:1.5" is not a scale) is its scale
@@ -1249,7 +1312,8 @@ def callouts(layer):
 
 
 def closed_outlines(layer):
-    """The closed polylines of a layer (three vertices or more), each with its extents, read once a layer."""
+    """The closed polylines of a layer (three vertices or more; an open one whose ends meet within 0.01 mm is
+    closed), each as (entity, its points, its extents), read once a layer."""
     if "closed" not in layer:
         out = []
         for e in layer["entities"]:
@@ -1257,7 +1321,7 @@ def closed_outlines(layer):
                 pts, is_closed = polyline_points(e)
                 if len(pts) >= 3 and (is_closed or math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) <= 0.01):
                     xs, ys = [p[0] for p in pts], [p[1] for p in pts]
-                    out.append((pts, (min(xs), min(ys), max(xs), max(ys))))
+                    out.append((e, pts, (min(xs), min(ys), max(xs), max(ys))))
         layer["closed"] = out
     return layer["closed"]
 
@@ -1382,6 +1446,154 @@ def check_leaders(sheet, job, problems):
                             % (name, fmt(shelf[0], shelf[1]), fmt(shelf[2], shelf[3])))
 
 
+# --- leaders through foreign outlines: a leader runs from its shelf to what it points at, crossing no other
+# outline on its way
+
+
+# How near its end a leader may cross an outline that is not its target, millimetres: the leader's end is
+# drawn on the face it points at, whose outline may be doubled by a neighbour's (a joint, a wall's two faces).
+LEADER_END_ALLOWANCE = 1.0
+# How near its end an outline must come to be the one the leader ends on, millimetres.
+LEADER_TARGET_NEAR = 0.3
+
+
+# A level mark: "H4=99.63", or a level written with its decimal point ("99.98"). Its leader drops upright to the
+# level it marks, over whatever the view draws between (a pipe's level under its wall).
+LEVEL = re.compile(r"^(H\d+=.*|[-\u2212]?\d+[.,]\d+)$")
+
+
+def shelved_numbers(layer):
+    """(text, shelf, leaders) of the numbers set level on a shelf of their own, off the line they measure: a
+    horizontal line 1 mm under a level number's baseline, from 1 mm before its start to 1 mm past its end
+    (within 0.1 mm), the leaders the other straight lines leaving either end of it (not level)."""
+    lines = [s for s in layer["strokes"] if s[4] == 2]
+    by_end = {}
+    level = {}
+    for s in lines:
+        for px, py in ((s[0], s[1]), (s[2], s[3])):
+            by_end.setdefault((round(px * 10), round(py * 10)), []).append(s)
+        if abs(s[1] - s[3]) <= 1e-6 and abs(s[2] - s[0]) > 0.5:
+            level.setdefault(round(s[1] * 10), []).append(s)
+    found = []
+    for t in layer["texts"]:
+        if abs(t.rotation) > 0.01 or not NUMBER.match(t.text.strip()):
+            continue
+        y = t.start[1] - 1
+        seen = set()
+        for key in (round(y * 10) - 1, round(y * 10), round(y * 10) + 1):
+            for s in level.get(key, ()):
+                if id(s) in seen or abs(s[1] - y) > SHELF_NEAR:
+                    continue
+                seen.add(id(s))
+                if abs(min(s[0], s[2]) - (t.start[0] - 1)) > 0.1 or abs(max(s[0], s[2]) - (t.start[0] + t.w + 1)) > 0.1:
+                    continue
+                leaders = []
+                for px, py in ((s[0], s[1]), (s[2], s[3])):
+                    for i in (-1, 0, 1):
+                        for j in (-1, 0, 1):
+                            for o in by_end.get((round(px * 10) + i, round(py * 10) + j), ()):
+                                if o is s or abs(o[1] - o[3]) <= 1e-6 or any(o is m for m, _ in leaders):
+                                    continue
+                                if math.hypot(o[0] - px, o[1] - py) <= 0.01:
+                                    leaders.append((o, (o[2], o[3])))
+                                elif math.hypot(o[2] - px, o[3] - py) <= 0.01:
+                                    leaders.append((o, (o[0], o[1])))
+                if leaders:
+                    found.append((t, s, leaders))
+    return found
+
+
+def leader_outlines(layer):
+    """The outlines a leader may not run through: the layer's closed outlines (closed polylines, arrowheads
+    left out) and circles, each as (strokes, whether a point lies inside it, extents, description)."""
+    out = []
+    for e, pts, box in wall_outlines(layer):
+        out.append((strokes_of(e), lambda x, y, pts=pts: inside_polygon(x, y, pts), box, "outline %s" % box_text(box)))
+    for e in layer["entities"]:
+        if e.dxftype() == "CIRCLE" and e.dxf.radius > 0:
+            cx, cy, r = e.dxf.center.x, e.dxf.center.y, e.dxf.radius
+            out.append((sheet_texts.chords(cx, cy, r, 0, 2 * math.pi),
+                        lambda x, y, cx=cx, cy=cy, r=r: math.hypot(x - cx, y - cy) < r,
+                        (cx - r, cy - r, cx + r, cy + r), "circle %s r %.2f" % (fmt(cx, cy), r)))
+    return out
+
+
+def segment_crossing(a, b):
+    """Where segments A and B cross (their parameters and the point), None where they do not."""
+    x1, y1, x2, y2 = a[:4]
+    x3, y3, x4, y4 = b[:4]
+    d = (x2 - x1) * (y4 - y3) - (y2 - y1) * (x4 - x3)
+    if abs(d) < 1e-12:
+        return None
+    t = ((x3 - x1) * (y4 - y3) - (y3 - y1) * (x4 - x3)) / d
+    u = ((x3 - x1) * (y2 - y1) - (y3 - y1) * (x2 - x1)) / d
+    if 0 <= t <= 1 and 0 <= u <= 1:
+        return x1 + t * (x2 - x1), y1 + t * (y2 - y1)
+    return None
+
+
+def check_leaders_through_outlines(sheet, job, problems):
+    """No leader of a view runs through an outline that is not its own: of a callout (callouts) or of a
+    number set on a shelf (shelved_numbers), each leader from its shelf to its end crosses no closed outline
+    and no circle of its view but its targets (an outline its end lies inside or within LEADER_TARGET_NEAR
+    of: the face it points at and what holds it), except within LEADER_END_ALLOWANCE of its end or
+    LEADER_NEAR of its shelf. Hatches, axes, dimension and extension lines and the other open strokes are
+    no outlines: a leader may cross them."""
+    for name, element in job["elements"].items():
+        layer = sheet.layers.get(name)
+        if layer is None or not element["view"] or name == job.get("plan", {}).get("layer"):
+            continue
+        found = callouts(layer) + shelved_numbers(layer)
+        if not found:
+            continue
+        outlines = leader_outlines(layer)
+        # Each outline filed by the grid cells its extents cover.
+        cells = {}
+        for k, (_, _, b, _) in enumerate(outlines):
+            for c in cells_of(b, 0, GRID):
+                cells.setdefault(c, []).append(k)
+        for text, _, leaders in found:
+            if LEVEL.match(text.text.strip()):
+                continue
+            for s, end in leaders:
+                start = (s[0], s[1]) if (s[2], s[3]) == end else (s[2], s[3])
+                near = set()
+                for c in cells_of((min(s[0], s[2]), min(s[1], s[3]), max(s[0], s[2]), max(s[1], s[3])), 0, GRID):
+                    near.update(cells.get(c, ()))
+                # The targets: the outlines the end lies on or inside, and what those it lies inside hold.
+                holders = set()
+                ends = set()
+                for c in cells_of((end[0], end[1], end[0], end[1]), LEADER_TARGET_NEAR, GRID):
+                    ends.update(cells.get(c, ()))
+                for k in ends:
+                    strokes, inside, b, _ = outlines[k]
+                    if inside(*end) or (b[0] - LEADER_TARGET_NEAR <= end[0] <= b[2] + LEADER_TARGET_NEAR and
+                                        b[1] - LEADER_TARGET_NEAR <= end[1] <= b[3] + LEADER_TARGET_NEAR and
+                                        min(segment_distance(end[0], end[1], o) for o in strokes) <= LEADER_TARGET_NEAR):
+                        holders.add(k)
+                hit = None
+                for k in sorted(near):
+                    if k in holders:
+                        continue
+                    strokes, inside, b, what = outlines[k]
+                    mx, my = (strokes[0][0] + strokes[0][2]) / 2, (strokes[0][1] + strokes[0][3]) / 2
+                    if any(outlines[h][2][0] - 0.05 <= b[0] and b[2] <= outlines[h][2][2] + 0.05 and
+                           outlines[h][2][1] - 0.05 <= b[1] and b[3] <= outlines[h][2][3] + 0.05 and
+                           outlines[h][1](mx, my) for h in holders):
+                        continue
+                    for o in strokes:
+                        x = segment_crossing(s, o)
+                        if x and math.hypot(x[0] - end[0], x[1] - end[1]) > LEADER_END_ALLOWANCE \
+                                and math.hypot(x[0] - start[0], x[1] - start[1]) > LEADER_NEAR:
+                            hit = (what, x)
+                            break
+                    if hit:
+                        break
+                if hit:
+                    problems.append("%s: the leader of %s from %s to %s runs through the %s at %s"
+                                    % (name, text.name(), fmt(*start), fmt(*end), hit[0], fmt(*hit[1])))
+
+
 # How far a text's base line may stand off its shelf's gaps and still stand on it, millimetres.
 SHELF_NEAR = 0.05
 
@@ -1468,20 +1680,16 @@ def crosses_box(t, s):
     return True
 
 
+def wall_outlines(layer):
+    """A layer's closed outlines (walls, blocks, slabs, plates) with arrowheads (under ARROWHEAD both ways)
+    left out, as closed_outlines gives them."""
+    return [o for o in closed_outlines(layer)
+            if o[2][2] - o[2][0] >= ARROWHEAD or o[2][3] - o[2][1] >= ARROWHEAD]
+
+
 def outline_strokes(layer):
-    """The strokes of a layer's closed outlines (walls, blocks, slabs, plates), arrowheads left out."""
-    out = []
-    for e in layer["entities"]:
-        if e.dxftype() not in ("POLYLINE", "LWPOLYLINE"):
-            continue
-        pts, closed = polyline_points(e)
-        if len(pts) < 3 or not (closed or math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) <= 0.01):
-            continue
-        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
-        if max(xs) - min(xs) < ARROWHEAD and max(ys) - min(ys) < ARROWHEAD:
-            continue
-        out.extend(strokes_of(e))
-    return out
+    """The strokes of a layer's closed outlines, arrowheads left out."""
+    return [s for e, _, _ in wall_outlines(layer) for s in strokes_of(e)]
 
 
 def check_texts_on_lines(sheet, job, problems):
@@ -1557,7 +1765,7 @@ def check_marks_on_shelves(sheet, job, problems):
 
 
 # A hidden line drawn in dashes of 2 mm and gaps of 1 mm may stop short of its end by up to a gap.
-DASH_GAP = 1.05
+FOOTING_GAP = 1.05
 
 
 def check_footings(sheet, job, problems):
@@ -1592,7 +1800,10 @@ def check_footings(sheet, job, problems):
             continue
         head = (min(feet), max(feet))
         foot = (min(min(s[0], s[2]) for s in under), max(max(s[0], s[2]) for s in under))
-        if foot[0] > head[0] + DASH_GAP or foot[1] < head[1] - DASH_GAP:
+        if DEBUG:
+            sys.stderr.write("FOOT %s %s head %.3f..%.3f footing %.3f..%.3f\n" % (job["title"], name, head[0], head[1],
+                                                                              foot[0], foot[1]))
+        if foot[0] > head[0] + FOOTING_GAP or foot[1] < head[1] - FOOTING_GAP:
             problems.append("%s: the footing under the ground at y = %.2f spans x = %.2f..%.2f, narrower than the "
                             "head standing on it, x = %.2f..%.2f" % (name, y, foot[0], foot[1], head[0], head[1]))
 
@@ -1994,7 +2205,7 @@ def check_plan(sheet, job, problems):
     for zone in plan.get("zones", []):
         end = x0 + k * zone["end"]
         d = zone["dir"]
-        slab = k * plan["slab"]
+        slab = k * zone["slab"] + ZONE_NOISE
         beyond = [p for p in closed if min((x - end) * d for x, _ in p) >= -0.05]
         # A field may be drawn open towards its pipe's end, which the head's stop closes, and begin up to a
         # bevelled end's cut (0.5 m) before that end: such an outline, both its ends at the pipe's end and
@@ -2041,6 +2252,9 @@ def check_plan(sheet, job, problems):
                 last = (x, w[1] - w[0])
 
 
+# How far, millimetres, a channel's pitching zone in plan may reach beyond its row and its pieces' overhang
+# (the zone's slab): the drawing's noise.
+ZONE_NOISE = 0.05
 # How much shorter or narrower, metres, a channel's pitching zone in plan may be drawn than its row gives.
 ZONE_SHORT = 0.1
 # How near, millimetres, a stroke or another outline stands to an outline of a channel's pitching to touch it.
@@ -2143,7 +2357,7 @@ def check_block_hatches(sheet, job, problems):
         layer = sheet.layers.get(name)
         if layer is None or not element["view"] or not layer["hatches"]:
             continue
-        blocks = [b for pts, b in closed_outlines(layer) if len(pts) == 4 and all(
+        blocks = [b for _, pts, b in closed_outlines(layer) if len(pts) == 4 and all(
             abs(pts[i][0] - pts[i - 1][0]) < 1e-9 or abs(pts[i][1] - pts[i - 1][1]) < 1e-9 for i in range(4))]
         for described, strokes, polygons, hb in layer["hatches"]:
             if hb is None:
@@ -2181,7 +2395,7 @@ ARC_CHORD = 0.01
 HATCH_CELL = 5.0
 # The longest gap, millimetres, between two dashes of one line that the outline runs across: a hatch of a
 # half section ends on the axis, drawn dashed.
-DASH_GAP = 3.0
+HATCH_DASH_GAP = 3.0
 
 
 def bulge_points(pts, closed):
@@ -2217,15 +2431,16 @@ def arc_points(cx, cy, r, a1, turn):
             for k in range(pieces + 1)]
 
 
-def cells_of(b, slack):
-    """The cells of HATCH_CELL that extents B, grown by Slack, span."""
-    for cx in range(int(math.floor((b[0] - slack) / HATCH_CELL)), int(math.floor((b[2] + slack) / HATCH_CELL)) + 1):
-        for cy in range(int(math.floor((b[1] - slack) / HATCH_CELL)), int(math.floor((b[3] + slack) / HATCH_CELL)) + 1):
+def cells_of(b, slack, cell=None):
+    """The cells of Cell millimetres (HATCH_CELL unless given) that extents B, grown by Slack, span."""
+    cell = cell or HATCH_CELL
+    for cx in range(int(math.floor((b[0] - slack) / cell)), int(math.floor((b[2] + slack) / cell)) + 1):
+        for cy in range(int(math.floor((b[1] - slack) / cell)), int(math.floor((b[3] + slack) / cell)) + 1):
             yield cx, cy
 
 
 def dash_gaps(pieces):
-    """The gaps of DASH_GAP or less between lines drawn along one line (the dashes of an axis), as pieces:
+    """The gaps of HATCH_DASH_GAP or less between lines drawn along one line (the dashes of an axis), as pieces:
     the lines grouped by their line (direction and offset, to 0.001 mm), sorted along it."""
     lines = {}
     for q in pieces:
@@ -2248,7 +2463,7 @@ def dash_gaps(pieces):
         spans.sort()
         reach = spans[0][1]
         for a, b in spans[1:]:
-            if 0 < a - reach <= DASH_GAP:
+            if 0 < a - reach <= HATCH_DASH_GAP:
                 # The point at distance t along the line (ux, uy) offset Off from the origin.
                 gaps.append((reach * ux + off * uy, reach * uy - off * ux, a * ux + off * uy, a * uy - off * ux))
             reach = max(reach, b)
@@ -2446,7 +2661,7 @@ def check_hatches_in_outlines(sheet, job, problems):
     """Every hatch of a view that fills closed outlines of it (OUTLINE_MATCH of its lines' ends, at least, in
     them: a bed, a block, a cushion, a slope's pitching, outlines overlapping) has every end of its lines
     (the outermost of each line's dashes, see line_ends) and every corner of its fills inside them or on a
-    stroke of the view (a gap of DASH_GAP or less between dashes of one line included) within HATCH_SLACK: a
+    stroke of the view (a gap of HATCH_DASH_GAP or less between dashes of one line included) within HATCH_SLACK: a
     hatch moved off its bed stands out of it. A hatch of a band with no outline (the ground under a ground
     line) or of a face drawn stroke by stroke only is not looked at; the plan's strips of the embankment's
     bare slope are looked at by their own rule (slope_strips), never as fills of the outlines they lie over.
@@ -2607,6 +2822,8 @@ def check_sheets(job):
             check_design_lengths(sheet, s, problems)
             check_scales(sheet, s, problems)
             check_leaders(sheet, s, problems)
+            if s.get("leaderOutlines"):
+                check_leaders_through_outlines(sheet, s, problems)
             check_strays(sheet, s, problems)
             check_tables(sheet, s, problems)
             check_overlaps(sheet, s, problems)

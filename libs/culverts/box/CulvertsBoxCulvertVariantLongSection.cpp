@@ -58,6 +58,25 @@ double TBoxCulvertVariant::GetOutletFootingDepth() {
     return FootingDepth(FOutletHeadType);
 }
 
+double TBoxCulvertVariant::FootingLevel(double headLevel, double footingDepth) {
+    const TCulvert* culvert = GetCulvertObject();
+    const double frost = culvert ? culvert->FrostZone() : 0;
+    const double i = GetGradient() / 1000;
+    return headLevel - std::max(frost + 0.25, footingDepth / std::sqrt(1 + i * i));
+}
+
+double TBoxCulvertVariant::GetInletFoundationDepth() {
+    if (FSevereClimate)
+        return TCulvertVariant::GetInletFoundationDepth();
+    return FootingLevel(GetUpperHeadLevel(), GetInletFootingDepth());
+}
+
+double TBoxCulvertVariant::GetOutletFoundationDepth() {
+    if (FSevereClimate)
+        return TCulvertVariant::GetOutletFoundationDepth();
+    return FootingLevel(GetLowerHeadLevel(), GetOutletFootingDepth());
+}
+
 double TBoxCulvertVariant::StructureHeight(int32_t headType) {
     return 2.0 + ((GetHoleWidth() > 2.5 || headType == 1) ? 0.5 : 0.0) + GetWallThickness() + 0.4;
 }

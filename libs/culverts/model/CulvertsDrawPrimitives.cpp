@@ -349,12 +349,18 @@ void TPlanFrame::DimensionLabelBeside(const QString& text, double x, double y, d
     // A text turned by 90 degrees stands left of its base line, centred on Y.
     const double h = Maker.TextHeight;
     const double half = std::max(Maker.TextWidth(text), culvertsheet::MeasuredTextWidth(Maker, text)) / 2;
+    // Whether a stroke drawn so far runs through the text with its base line at BaseX: every stroke of the
+    // block (an outline, a line, a polyline, an arc), as the view's text movers take them, but the text's
+    // own (its dimension line along it and the ticks across that line's ends).
     auto crossed = [&](double baseX) {
         const TCadFrame box{baseX - h, y - half, baseX, y + half};
-        const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(Maker);
+        const culvertsheet::TTextSpot spot{baseX, y - half, 2 * half, h, 90};
+        const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(Maker);
         bool hit = false;
-        outlines.Index.ForEachNear(
-            box, 0, [&](size_t i) { hit = hit || culvertsheet::Crosses(outlines.Strokes[i], box); });
+        strokes.Index.ForEachNear(box, 0, [&](size_t i) {
+            hit = hit || (culvertsheet::Crosses(strokes.Strokes[i], box) &&
+                          !culvertsheet::OwnedBySpot(spot, strokes.Strokes[i]));
+        });
         return hit;
     };
     // The same gap to the line on its other side (either way round the base line then lies at 2 L - X + h).

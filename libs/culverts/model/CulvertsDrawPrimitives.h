@@ -128,8 +128,9 @@ public:
     void SheetDimension(double x1, double y1, double x2, double y2);
     // Centred, width factor 1, oblique 0, the builder's text height, at 0 or 90 degrees.
     void DimensionLabel(const QString& text, double x, double y, bool vertical);
-    // A vertical dimension text at X beside its dimension line at LineX; where an outline drawn so far
-    // crosses it there, it stands as far on the line's other side, if that side is clear.
+    // A vertical dimension text at X beside its dimension line at LineX; where a stroke drawn so far (an
+    // outline or an open line, polyline or arc; not its own dimension line or ticks) crosses it there, it
+    // stands as far on the line's other side, if that side is clear.
     void DimensionLabelBeside(const QString& text, double x, double y, double lineX);
 
     // --- notes (nothing without WithNotes)

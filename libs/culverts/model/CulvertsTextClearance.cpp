@@ -537,7 +537,13 @@ void culvertsheet::AddStrokesOf(std::vector<TStroke>& out, const TEntity* e) {
             AddStroke(out, {p.X, p.Y, q.X, q.Y});
         }
     } else if (const auto* arc = dynamic_cast<const TDwgArc*>(e)) {
-        AddChords(out, arc->Center().X, arc->Center().Y, arc->Radius(), arc->StartAngle(), arc->Sweep());
+        // An arc keeps its angles within one turn, so that one from an angle round to the same angle (0 to
+        // 360 degrees) has both ends at one angle and no sweep left: that is a full turn, as a CAD drawing
+        // reads it, not an arc of no length. Its end read back a hair past its start is the same.
+        constexpr double FullTurnNear = 1e-9;
+        const double sweep = arc->Sweep();
+        AddChords(out, arc->Center().X, arc->Center().Y, arc->Radius(), arc->StartAngle(),
+                  sweep <= FullTurnNear ? 2 * std::numbers::pi : sweep);
     } else if (const auto* circle = dynamic_cast<const TDwgCircle*>(e)) {
         AddChords(out, circle->Center().X, circle->Center().Y, circle->Radius(), 0, 2 * std::numbers::pi);
     }

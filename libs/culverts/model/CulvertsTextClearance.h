@@ -169,7 +169,8 @@ struct TBlockOutlines {
 const TBlockOutlines& OutlinesOf(const TDwgMaker& maker);
 
 // Appends the strokes of Entity: a line, the pieces of a polyline (a bulged piece by its chord), an arc or a
-// circle by chords standing off it by at most ChordSag; nothing for other entities.
+// circle by chords standing off it by at most ChordSag (an arc whose ends stand at one angle, 0 to 360
+// degrees, is a full turn: the whole circle); nothing for other entities.
 void AddStrokesOf(std::vector<TStroke>& out, const TEntity* entity);
 constexpr double ChordSag = 0.05;
 

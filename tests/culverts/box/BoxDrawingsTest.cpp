@@ -424,6 +424,18 @@ TEST_F(BoxDrawingsTest, FrostDeepensAndWidensBothFootings) {
     EXPECT_NEAR(slopes[1].second, -53.1301, 1e-4);
 }
 
+// The levels of the heads' foundations (H7, H9) are the bottoms of the footings the section draws: on the
+// level pipe at 100 the footing depth 1.4 under the invert, or 0.25 below the frost, the deeper; the wall
+// (0.25) lies over the footing, not under it.
+TEST_F(BoxDrawingsTest, HeadFoundationLevelsAreTheFootingsBottoms) {
+    for (const auto& [frost, level] : {std::pair{0.0, 98.6}, std::pair{1.15, 98.6}, std::pair{2.0, 97.75}}) {
+        SCOPED_TRACE(frost);
+        Culvert->SetFrostZone(frost);
+        EXPECT_NEAR(D->GetInletFoundationDepth(), level, 1e-9);
+        EXPECT_NEAR(D->GetOutletFoundationDepth(), level, 1e-9);
+    }
+}
+
 TEST_F(BoxDrawingsTest, AReconstructionKeepingBothEndsDrawsNoFootingStartOrPad) {
     D->Reconstruction = true;
     D->DismantleHeads = D->DismantleWings = false;

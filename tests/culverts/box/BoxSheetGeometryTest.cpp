@@ -9,12 +9,17 @@
 #include "support/ShippedLibraryProject.h"
 
 #include "culverts/families/CulvertFamilies.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgPolyLine.h"
+#include "orvicad/drawing/DwgText.h"
 #include "qfc/Stream.h"
 #include "qvtap/VeltaTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,9 +122,12 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
 // inputs take and the box's rules, never from the variant's own depth computation. Under the links lie the
 // wall's foundation value F (the foundation row's byte 28, the northern build's byte 36; series 2119's slab,
 // byte 36), a gap of 0.01 m (series 2119: 0.02 m), two layers of 0.1 m and the foundation type's tenth (0.1
-// for the precast type 1, 0.3 for the monolithic type 3, 0.6 on piles); each head's footing goes as deep
-// as its head row's footing depth (byte 60; the northern build's byte 44 under its 0.02 + 3 + 0.1 m of
-// end links and bed) and the wall (F; series 2119's byte 28), or 0.25 m below the frost, the deeper.
+// for the precast type 1, 0.3 for the monolithic type 3, 0.6 on piles); each head's foundation goes down
+// to the bottom of its footing, or 0.25 m below the frost, the deeper: the ordinary build's footing is its
+// head row's footing depth (byte 60) under the invert, where the footing under the end block is drawn, and
+// the check finds that footing's bottom drawn at the marks H7 and H9; the northern build's is its byte 44
+// under its 0.02 + 3 + 0.1 m of end links and bed, and the wall (F) under it, series 2119's byte 60 and the
+// wall (byte 28).
 // The heads' fronts: the pipe's ends laid centred on the design's slope points (sheetcheck::PipeEnds) by
 // the layout's links with a joint of 0.03 m between each two and both heads, each head's front its
 // setback short of its end: the head row's byte 172 (series 2119: byte 156), the head that and 3.07 m; the
@@ -129,6 +137,7 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
 sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
+    d.FootingsAtHeadMarks = !k.Northern && !k.Series2119;
     const double frost = v.GetCulvertObject()->FrostZone() + 0.25;
     const int32_t heads[2] = {k.InletHead, k.OutletHead};
     TLibraryRow foundation(44);
@@ -141,7 +150,8 @@ sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
         TLibraryRow head(k.Northern ? 132 : k.Series2119 ? 164 : 180);
         v.FindHeadRecord(head, heads[i], true);
         const double footing = k.Northern ? head.Metres(44) + 0.02 + 3 + 0.1 : head.Metres(60);
-        d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(footing + wall, k.Gradient, frost);
+        const double under = d.FootingsAtHeadMarks ? 0.0 : wall;
+        d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(footing + under, k.Gradient, frost);
         if (k.Northern) {
             // The northern head's end links: one of 3.02 m and a joint for each step depth (3, 2, 1.2, 0.85 m)
             // its middle depth (byte 108) stays under.
@@ -215,7 +225,7 @@ void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
 }
 
 TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     CheckBoxRow(GetParam(), GetParam().Name());
 }
 
@@ -223,7 +233,7 @@ TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
 // ground falling 5 ‰ across it, carrying 2.5 m3/s, laid at the ground's fall, pitched with monolithic
 // concrete.
 TEST_F(BoxSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TKind designer{"designer", false, false, 2.0, 2.0, 1, 1, 0, -5, 0, 0, 2.5};
     CheckBoxRow({&designer, 6, false}, "designer", 5);
 }
@@ -233,7 +243,7 @@ TEST_F(BoxSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
 // worked out from it, as a wrong row would found it, draws H8 0.2 m lower, which the check finds; as the row
 // stands, it finds no level mark off the design.
 TEST_F(BoxSheetGeometryTest, AFoundationRowRaisedUnderTheDesignMovesH8OffIt) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TKind& k = Kinds[0];
     ASSERT_EQ(k.Basis, 1);
     TShippedBoxProject project;
@@ -267,12 +277,52 @@ TEST_F(BoxSheetGeometryTest, AFoundationRowRaisedUnderTheDesignMovesH8OffIt) {
     EXPECT_TRUE(offDesign(found[1], "H8=")) << ::testing::PrintToString(found[1]);
 }
 
+// The heads' footings stand where their level marks say: on the ordinary box under 6 m (rising 5 per mille,
+// the inlet head at the right), the concrete outline that runs from the left footing along the bedding to the
+// right footing, moved 0.4 m down (4 mm on the 1:100 sheet, as deep as the wall's 0.4 m would put it), leaves
+// H7 and H9 printing the design's levels over no footing, which the check finds; as drawn it finds none.
+TEST_F(BoxSheetGeometryTest, AFootingMovedOffItsHeadsLevelMarkIsFound) {
+    REQUIRE_EZDXF();
+    const double k = 10; // sheet millimetres a metre at 1:100
+    const TKind& kind = Kinds[0];
+    ASSERT_GT(kind.Gradient, 0);
+    TShippedBoxProject project;
+    TCulverts culverts{project};
+    TCulvertVariant* v = MakeBoxRow(project, culverts, {&kind, 6, false}, 0);
+    ASSERT_NE(v, nullptr);
+    const sheetcheck::TDesign design = BoxDesign(*v, kind);
+    ASSERT_TRUE(design.FootingsAtHeadMarks);
+    const double g = kind.Gradient / 1000, q = std::sqrt(1 + g * g);
+    // The inlet footing's corner under the inlet head's front (right of the axis), in model metres.
+    const double front = design.HeadFronts[0], depth = design.HeadFoundations[0];
+    const TCadPos corner{(front + depth * g) / q, design.Channel + g * front / q - depth};
+    const auto moved = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos origin = sheetcheck::LongSectionOrigin(d, *v, k);
+        ASSERT_FALSE(std::isnan(origin.X));
+        const double x = origin.X + k * corner.X, y = origin.Y + k * corner.Y;
+        // The outline (not the mark's arrowhead, whose tip stands there too).
+        TDwgPolyLine* footing = nullptr;
+        for (TDwgPolyLine* p : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deLongSection))
+            for (int32_t i = 0; p->VertexCount() >= 4 && i < p->VertexCount() && !footing; ++i)
+                if (std::hypot(p->GetVertex(i).X - x, p->GetVertex(i).Y - y) <= 0.3)
+                    footing = p;
+        ASSERT_NE(footing, nullptr) << "no outline has a corner under the inlet head's front at the design's H7";
+        footing->Move(0, -0.4 * k);
+    };
+    const std::vector<std::string> found = sheetcheck::AlteredSheetProblems(
+        *v, QStringLiteral("box_footing_moved"), moved, {{kind.Width, kind.Height}}, {}, design);
+    for (const char* mark : {"H7=", "H9="})
+        EXPECT_TRUE(sheetcheck::HasProblem(found, std::string("LONG: no footing's bottom is drawn at the level of ") + mark,
+                                           "under the head's front"))
+            << mark << ::testing::PrintToString(found);
+}
+
 // A hatch of the box's section that is no square block, the walls and slabs of the cross-section filling
 // their outline with its haunches, moved 0.12 m sideways (1.2 mm on the 1:100 sheet) on the ordinary box
 // and on the box of series 2119 with one hole under 6 m: the square blocks' rule lets it pass, the rule of
 // every outline finds it.
 TEST_F(BoxSheetGeometryTest, ASectionsHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const double k = 10; // sheet millimetres a metre at 1:100
     for (const TKind* kind : {&Kinds[0], &Kinds[2]}) {
         SCOPED_TRACE(kind->Name);
@@ -283,6 +333,167 @@ TEST_F(BoxSheetGeometryTest, ASectionsHatchMovedOffItIsFoundByTheRuleOfEveryOutl
         sheetcheck::ExpectMovedHatchFoundByEveryOutline(sheetcheck::MovedHatchProblems(
             *v, QStringLiteral("box_section_") + QLatin1String(kind->Name), TDraftSheet::deCrossSection, 0.12 * k,
             {{kind->Width, kind->Height}}, {}, BoxDesign(*v, *kind)), "SECTION");
+    }
+}
+
+// Faults the check's drawing-noise bounds catch where its wider bounds let them pass, on the box of series
+// 2119 under 6 m with one hole, pitched with monolithic concrete, at 1:100 (10 mm a metre), each against the
+// sheet as drawn: the facade's footing (the level lines under the ground) narrowed to 2 mm a side inside the
+// head standing on the ground (a footing may stop short of the head's edge by a gap of its hidden line's
+// dashes, 1.05 mm, not 3 mm); the long section's tray (the strokes on the design's pipe bottom between the
+// pipe's ends) moved 0.5 mm up, 5 cm off the design's level (a straight tray stands within 0.1 mm of it,
+// not 1 mm); the inlet channel's monolithic zone, its outline drawn 1 m longer than its row's 6 m (no slab
+// to round up to: not a 2 m slab's allowance).
+TEST_F(BoxSheetGeometryTest, FaultsWithinTheDrawingsNoiseBoundsAreCaught) {
+    REQUIRE_EZDXF();
+    const TKind& kind = Kinds[8];
+    ASSERT_STREQ(kind.Name, "2119_pitched");
+    ASSERT_EQ(kind.ChannelPitching, 0);
+    ASSERT_GT(kind.Gradient, 0);
+    TShippedBoxProject project;
+    TCulverts culverts{project};
+    TCulvertVariant* v = MakeBoxRow(project, culverts, {&kind, 6, false}, 0);
+    ASSERT_NE(v, nullptr);
+    const sheetcheck::TDesign design = BoxDesign(*v, kind);
+    ASSERT_DOUBLE_EQ(v->GetInChannelPitchingArea(), 6.0);
+    const double k = 10;
+    const auto level = [](const TVec3& a, const TVec3& b) { return std::fabs(a.Y - b.Y) <= 1e-6; };
+
+    const auto narrowed = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deInletFacade);
+        // The ground: the longest level line; the head: the lines rising from it; the footing: the level
+        // lines under it.
+        TDwgLine* ground = nullptr;
+        for (TDwgLine* l : lines)
+            if (level(l->StartPoint(), l->EndPoint()) &&
+                (!ground || std::fabs(l->EndPoint().X - l->StartPoint().X) >
+                                std::fabs(ground->EndPoint().X - ground->StartPoint().X)))
+                ground = l;
+        ASSERT_NE(ground, nullptr);
+        const double y = ground->StartPoint().Y;
+        // Every piece of a line or a polyline that rises from the ground by its foot.
+        std::vector<std::pair<TCadPos, TCadPos>> pieces;
+        for (TDwgLine* l : lines)
+            pieces.push_back({{l->StartPoint().X, l->StartPoint().Y}, {l->EndPoint().X, l->EndPoint().Y}});
+        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deInletFacade)) {
+            const int32_t n = l->VertexCount();
+            for (int32_t i = 0; i < n; ++i) {
+                if (i == n - 1 && !l->IsClosed())
+                    break;
+                const TDwgVertex a = l->GetVertex(i), b = l->GetVertex((i + 1) % n);
+                pieces.push_back({{a.X, a.Y}, {b.X, b.Y}});
+            }
+        }
+        double left = 1e9, right = -1e9;
+        for (const auto& [a, b] : pieces)
+            for (const auto& [p, q] : {std::pair{a, b}, std::pair{b, a}})
+                if (std::fabs(p.Y - y) <= 0.05 && q.Y >= y + 0.5 && std::hypot(q.X - p.X, q.Y - p.Y) >= 1) {
+                    left = std::min(left, p.X);
+                    right = std::max(right, p.X);
+                }
+        ASSERT_LT(left, right);
+        int under = 0;
+        for (TDwgLine* l : lines) {
+            TVec3 a = l->StartPoint(), b = l->EndPoint();
+            if (!level(a, b) || a.Y >= y - 0.05)
+                continue;
+            for (TVec3* p : {&a, &b})
+                p->X = std::clamp(p->X, left + 2, right - 2);
+            l->SetStartPoint(a);
+            l->SetEndPoint(b);
+            ++under;
+        }
+        ASSERT_GT(under, 0) << "no footing under the facade's ground";
+    };
+
+    const auto raised = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::LongSectionOrigin(d, *v, k);
+        ASSERT_TRUE(std::isfinite(o.X));
+        const double g = kind.Gradient / 1000, q = std::sqrt(1 + g * g);
+        const double xl = o.X - k * design.Ends[0] / q, xr = o.X + k * design.Ends[1] / q;
+        // The tray's level on the sheet at X; a point on it between the pipe's ends goes 0.5 mm up.
+        const auto tray = [&](double x) { return o.Y + k * (design.Channel + g * (x - o.X) / k); };
+        const auto on = [&](double x, double y) {
+            return std::fabs(y - tray(x)) <= 0.05 && x >= xl - 0.05 && x <= xr + 0.05;
+        };
+        int moved = 0;
+        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deLongSection))
+            for (int32_t i = 0; i < l->VertexCount(); ++i) {
+                TDwgVertex p = l->GetVertex(i);
+                if (!on(p.X, p.Y))
+                    continue;
+                p.Y += 0.5;
+                l->Vertices().SetVertex(i, p);
+                ++moved;
+            }
+        for (TDwgLine* l : sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deLongSection)) {
+            TVec3 a = l->StartPoint(), b = l->EndPoint();
+            for (TVec3* p : {&a, &b})
+                if (on(p->X, p->Y)) {
+                    p->Y += 0.5;
+                    ++moved;
+                }
+            l->SetStartPoint(a);
+            l->SetEndPoint(b);
+        }
+        ASSERT_GT(moved, 0) << "no stroke on the tray";
+    };
+
+    const auto longer = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::PlanAxisPoint(d);
+        ASSERT_TRUE(std::isfinite(o.X));
+        // The inlet is the right end (the pipe rises to the right); its zone's outline starts there and
+        // reaches the row's length and width.
+        const double end = o.X + k * design.Ends[1], far = end + k * 6.0;
+        const double half = k * v->GetInChannelPitchingLength() / 2 + 0.05;
+        // The width's dimension at the far end (its extension lines, line, ticks and number) goes with it.
+        const auto beyond = [&](double x, double y) { return x >= far - 0.05 && x <= far + 15 && std::fabs(y - o.Y) <= half; };
+        for (TDwgLine* l : sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::dePlan))
+            if (beyond(l->StartPoint().X, l->StartPoint().Y) && beyond(l->EndPoint().X, l->EndPoint().Y))
+                l->Move(k, 0);
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::dePlan))
+            if (beyond(t->Position().X, t->Position().Y))
+                t->Move(k, 0);
+        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+            const TCadFrame& f = l->Extents();
+            if (std::fabs(f.Left - end) > 0.05 || std::fabs(f.Right - far) > 0.05 ||
+                std::fabs(f.Top - f.Bottom - k * v->GetInChannelPitchingLength()) > 0.05)
+                continue;
+            for (int32_t i = 0; i < l->VertexCount(); ++i) {
+                TDwgVertex p = l->GetVertex(i);
+                if (std::fabs(p.X - far) <= 0.05)
+                    p.X += k;
+                l->Vertices().SetVertex(i, p);
+            }
+            return;
+        }
+        FAIL() << "no outline of the inlet channel's zone";
+    };
+
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_noise_drawn")),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_noise_footing"), narrowed),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_noise_tray"), raised),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_noise_zone"), longer)};
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const std::vector<sheetcheck::TOpening> openings(1, {kind.Width, kind.Height});
+    const auto found = sheetcheck::Problems(*v, sheets, openings, {}, BoxPlanHeads(*v, kind), design,
+                                            sheetcheck::TRules::All);
+    ASSERT_EQ(found.size(), sheets.size());
+    const struct {
+        const char* A;
+        const char* B;
+    } faults[] = {
+        {"FACADE: the footing under the ground", "narrower than the head standing on it"},
+        {"LONG: the tray does not follow", "within 0.1 mm"},
+        {"PLAN: the inlet channel's pitching reaches 7.00 m", "its pitching row gives 6.00 by"},
+    };
+    for (size_t i = 0; i < std::size(faults); ++i) {
+        SCOPED_TRACE(faults[i].A);
+        EXPECT_FALSE(sheetcheck::HasProblem(found[0], faults[i].A, faults[i].B)) << ::testing::PrintToString(found[0]);
+        EXPECT_TRUE(sheetcheck::HasProblem(found[i + 1], faults[i].A, faults[i].B))
+            << ::testing::PrintToString(found[i + 1]);
     }
 }
 

@@ -103,7 +103,7 @@ protected:
 // Two holes 2.0 on the prefab foundation with a raised inlet head under a 5 m embankment of a 12 m road,
 // the invert rising 5 ‰, laid out in optimal sections.
 TEST_F(BoxSheetTest, OrdinaryBuildFourDrawingsAndTheTablesAuditAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const double fill = 5;
     auto* v = NewVariant<TKnobBoxConstruction, TKnobBoxVariant>(boxguids::BoxCulvertConstruction, fill);
     ASSERT_NE(v, nullptr);
@@ -117,7 +117,7 @@ TEST_F(BoxSheetTest, OrdinaryBuildFourDrawingsAndTheTablesAuditAsDxf) {
 // The northern build: two holes 3.0 × 2.5 in links of 1 m and 2 m on the northern foundation, under a 5 m
 // embankment of a 12 m road, the invert falling 5 ‰, laid out in optimal sections.
 TEST_F(BoxSheetTest, NorthernBuildFourDrawingsAndTheTablesAuditAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const double fill = 5;
     auto* v = NewVariant<TKnobBoxConstruction, TKnobBoxVariant>(boxguids::BoxCulvertConstruction, fill);
     ASSERT_NE(v, nullptr);
@@ -132,7 +132,7 @@ TEST_F(BoxSheetTest, NorthernBuildFourDrawingsAndTheTablesAuditAsDxf) {
 // Series 2119: two holes 3.0 × 2.5 on the monolithic foundation (the series' library holds that width for it
 // only), ordinary heads, under a 5 m embankment of a 12 m road, the invert rising 5 ‰, in optimal sections.
 TEST_F(BoxSheetTest, Series2119FourDrawingsAndTheTablesAuditAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const double fill = 5;
     auto* v = NewVariant<TKnob2119Construction, TKnob2119Variant>(boxguids::BoxCulvertConstruction2119, fill);
     ASSERT_NE(v, nullptr);

@@ -173,14 +173,14 @@ void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
 }
 
 TEST_P(Box179SheetGeometryTest, SheetsPassTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     Check179Row(GetParam(), GetParam().Name());
 }
 
 // A designer's culvert: precast walls with the raised head at the inlet under 6 m of embankment on ground
 // falling 5 ‰ across it, carrying 2.5 m3/s, laid at the ground's fall, pitched with monolithic concrete.
 TEST_F(Box179SheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TKind designer{"designer", false, 4.0, 3.0, 5, -5, 0, 0, 1, 2.5};
     Check179Row({&designer, 6, false}, "designer", 5);
 }
@@ -190,7 +190,7 @@ TEST_F(Box179SheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
 // under 6 m: the square blocks' rule lets it pass, the rule of every outline finds it. (The monolithic box's
 // largest such hatch, moved so, covers the opening, which the earlier rules find already.)
 TEST_F(Box179SheetGeometryTest, ASectionsHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const double scale = 10; // sheet millimetres a metre at 1:100
     const TKind& kind = Kinds[0];
     ASSERT_FALSE(kind.Monolithic);
@@ -211,7 +211,7 @@ TEST_F(Box179SheetGeometryTest, ASectionsHatchMovedOffItIsFoundByTheRuleOfEveryO
 // heads' outlines: the road edge is the design's, 6 m left of the axis (AddEmbankment), and the strip no
 // longer starts on its line. The sheet as drawn has no such problem.
 TEST_F(Box179SheetGeometryTest, APlansSlopeStripMovedOffItsRoadEdgeIsFound) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const double scale = 10; // sheet millimetres a metre at 1:100
     const TKind& kind = Kinds[0];
     TShipped179Project project;
@@ -247,7 +247,7 @@ TEST_F(Box179SheetGeometryTest, APlansSlopeStripMovedOffItsRoadEdgeIsFound) {
 // falling 5 per mille to the left, and the one pitched with plates П-1, falling as much to the right (a level
 // pipe's marks do not move with its ends).
 TEST_F(Box179SheetGeometryTest, HeadLevelMarksAtTheVariantsOwnPipeEndsAreFoundAgainstTheDesignsEnds) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     for (const size_t k : {size_t(0), size_t(3)}) {
         const TKind& kind = Kinds[k];
         SCOPED_TRACE(kind.Name);

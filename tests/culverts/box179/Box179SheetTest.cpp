@@ -85,12 +85,12 @@ protected:
 
 // Two holes 4.0 × 3.0 with precast walls on separate foundations, the invert rising 5 ‰.
 TEST_F(Box179SheetTest, PrecastTwoHolesOnSeparateFoundationsAuditsAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     DrawSheet(2, 4.0, 3.0, false, 5, 5, "box179_precast_sheet", "Box179PrecastSheetSummary.txt");
 }
 
 // One hole 3.0 × 2.0 with monolithic walls on a continuous foundation, level.
 TEST_F(Box179SheetTest, MonolithicOneHoleOnAContinuousFoundationAuditsAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     DrawSheet(1, 3.0, 2.0, true, 4, 0, "box179_monolithic_sheet", "Box179MonolithicSheetSummary.txt");
 }

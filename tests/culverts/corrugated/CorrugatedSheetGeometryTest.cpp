@@ -120,6 +120,8 @@ sheetcheck::TPlanHeads PlanHeads(TCulvertVariant& v) {
 sheetcheck::TDesign CorrugatedDesign(TCulvertVariant& v) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
+    // The long section draws the tray as the corrugated wall's waves.
+    d.CorrugatedTray = true;
     double wall = 0, cushion = 0;
     if (auto* series = dynamic_cast<TGofferedSeriesRoundCulvertVariant*>(&v)) {
         const auto& at = series->Offsets();
@@ -277,7 +279,7 @@ protected:
 class CorrugatedSheetGeometryTest : public CorrugatedSheetGeometryTestBase, public ::testing::WithParamInterface<TRow> {};
 
 TEST_P(CorrugatedSheetGeometryTest, SheetsPassTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TRow& row = GetParam();
     double d = 0;
     std::unique_ptr<TCulvertVariant> owned = Make(*row.Kind, row.Embankment, row.MostHoles, d);
@@ -294,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CorrugatedSheetGeometryTest, ::testing::ValuesIn
 // 2.5 m3/s, all pitched with concrete. A corrugated pipe has no raised head: its bevelled inlet with a
 // screen block, the end that rises highest over the channel, stands in for one.
 TEST_F(CorrugatedSheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     Culvert->SetExpense(2.5);
     const TKind designer{"designer", kGeneral, culvertguids::GofferedRoundCulvertConstructionGeneral, {0, 0, 0, 0}};
     double d = 0;
@@ -312,7 +314,7 @@ TEST_F(CorrugatedSheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck)
 // levels (0.91 m at 5 per mille, 0.0045 m), the heads away from the pipe's ends and no dimension of the
 // structure's length the design gives; by the variant's own ends it finds none of these.
 TEST_F(CorrugatedSheetGeometryTestBase, APipeLaidOutAgainAfterTheDesignIsFoundAgainstTheDesignsEnds) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     double d = 0;
     std::unique_ptr<TCulvertVariant> owned = Make(Kinds[0], 6, false, d);
     ASSERT_NE(owned, nullptr);
@@ -370,7 +372,7 @@ std::vector<TKindOfEntity*> OnLayer(TDrawing& drawing, TDraftSheet::TDraftElemen
 // 0.12 m along the pipe (1.2 mm on the 1:100 sheet), one pipe under 6 m: the square blocks' rule lets it pass,
 // the rule of every outline finds it.
 TEST_F(CorrugatedSheetGeometryTestBase, ABedsHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     double d = 0;
     std::unique_ptr<TCulvertVariant> v = Make(Kinds[0], 6, false, d);
     ASSERT_NE(v, nullptr);
@@ -386,7 +388,7 @@ TEST_F(CorrugatedSheetGeometryTestBase, ABedsHatchMovedOffItIsFoundByTheRuleOfEv
 // the room between blocks, yet still finds a tray with a gap, a head moved off the pipe's end and an
 // opening between blocks hatched over. One pipe of series 186 under 6 m; the sheets are read in one run.
 TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsAGapInAnArcTrayAMovedHeadAndAHatchedRoomBetweenBlocks) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     double d = 0;
     std::unique_ptr<TCulvertVariant> v = Make(Kinds[3], 6, false, d);
     ASSERT_STREQ(Kinds[3].Name, "186");
@@ -459,7 +461,9 @@ TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsAGapInAnArcTrayAMovedHeadAn
     // Every sheet here has problems; their DXF files stay for a look, pictures would cost more than the check.
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
-    const auto found = sheetcheck::Problems(*v, sheets, openings, {}, {}, {}, sheetcheck::TRules::Earlier);
+    sheetcheck::TDesign corrugated;
+    corrugated.CorrugatedTray = true;
+    const auto found = sheetcheck::Problems(*v, sheets, openings, {}, {}, corrugated, sheetcheck::TRules::Earlier);
     ASSERT_EQ(found.size(), 5u);
     // As drawn, the sheets have no such room.
     for (size_t i : {0u, 1u}) {
@@ -481,7 +485,7 @@ TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsAGapInAnArcTrayAMovedHeadAn
 // channel of concrete slabs at the left end), the outermost slab of the outlet channel moved 2 m further out
 // across the axis lies outside the zone's outline.
 TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsASlabMovedOutOfItsZone) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     double d = 0;
     ASSERT_STREQ(Kinds[0].Name, "general");
     std::unique_ptr<TCulvertVariant> v = Make(Kinds[0], 3, false, d);

@@ -84,12 +84,12 @@ protected:
 
 // The general kind in 0.91 m links: ezdxf's audit finds nothing and the counts equal the summary.
 TEST_F(GofferedLinkSheet, GeneralKindAuditsAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     Sheet(culvertguids::GofferedRoundCulvertConstructionGeneral, 0, QStringLiteral("LinkSheetGeneral"));
 }
 
 // Kind 185 in its 1.05 m links: no rings in the long section, rings in plan.
 TEST_F(GofferedLinkSheet, Kind185AuditsAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     Sheet(culvertguids::GofferedRoundCulvertConstruction185, 2, QStringLiteral("LinkSheet185"));
 }

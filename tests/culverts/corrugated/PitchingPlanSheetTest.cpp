@@ -41,7 +41,7 @@ protected:
 // rock fill with bevelled bridges, the gradient alternating in sign so that each end type stands at both
 // ends. ezdxf's audit finds nothing and the counts by layer and type equal the committed summary.
 TEST_F(GofferedPitchingSheet, EveryPitchingAndEndTypeAuditsAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);

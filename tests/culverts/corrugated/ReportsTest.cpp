@@ -90,8 +90,8 @@ TEST_F(GofferedReports, PitchingWorksRowOfTheInstalledRows) {
 }
 
 TEST_F(GofferedReports, WordAndExcelReportsOpenInTheirReaders) {
-    SKIP_WITHOUT_PYTHON(officetest::DocxPython(), "python3-docx");
-    SKIP_WITHOUT_PYTHON(officetest::XlsxPython(), "python3-openpyxl");
+    REQUIRE_PYTHON(officetest::DocxPython(), "python3-docx");
+    REQUIRE_PYTHON(officetest::XlsxPython(), "python3-openpyxl");
     TTestGeneralVariant v(&Culvert->GetVariants());
     Lay(v, 1, 3.0, 1, 1, 5, {1, 1, 1, 0});
     ASSERT_FALSE(v.Segments().empty());

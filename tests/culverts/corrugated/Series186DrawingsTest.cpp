@@ -352,7 +352,7 @@ TEST_F(Goffered186Drawings, CrossSectionTakesTheBedSideBranch) {
 class Goffered186Sheet : public VeltaEnvironment {};
 
 TEST_F(Goffered186Sheet, SampleSheetAuditsAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
     auto library = familytest::LoadShippedLibrary();
     auto* construction = dynamic_cast<TGofferedRoundCulvertConstruction186*>(

@@ -62,7 +62,7 @@ protected:
 // Two pipes of 1.5 m of series 187 in links of 3.0 m with the last one cut, vertical screen-block ends,
 // falling 5 ‰.
 TEST_F(SeriesSheet, Series187TwoPipesInACutLayoutAuditAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     auto* construction = dynamic_cast<TGofferedRoundCulvertConstruction187*>(
         Library->FindChild(culvertguids::GofferedRoundCulvertConstruction187));
     ASSERT_NE(construction, nullptr);
@@ -82,7 +82,7 @@ TEST_F(SeriesSheet, Series187TwoPipesInACutLayoutAuditAsDxf) {
 // One pipe of 1.5 m of series 114 in the 152x50 profile, links of 3.0 m, a skewed screen-block inlet,
 // level.
 TEST_F(SeriesSheet, Series114OfTheLargestProfileAuditsAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     auto* construction = dynamic_cast<TGofferedRoundCulvertConstruction114*>(
         Library->FindChild(culvertguids::GofferedRoundCulvertConstruction114));
     ASSERT_NE(construction, nullptr);

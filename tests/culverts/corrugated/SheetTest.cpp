@@ -39,7 +39,7 @@ protected:
 // inlet channel, concrete in the outlet channel, gradient 5 ‰: ezdxf's audit finds nothing. What the views
 // draw is checked by their geometry on the installed library (CorrugatedSheetGeometryTest).
 TEST_F(GofferedSheet, FourViewsAuditAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TTestGeneralVariant v(&Culvert->GetVariants());
     Lay(v, 2, 3.0, 1, 2, 5, {1, 1, 1, 0});
     ASSERT_FALSE(v.Segments().empty());

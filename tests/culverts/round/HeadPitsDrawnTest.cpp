@@ -366,17 +366,17 @@ TEST_F(HeadPitsDrawnTest, TheWorksDigTheHeadsPitsDrawn) {
 // (down to the trench's bottom) or the 0.1 m layer under the foundation slab on types 1 and 3 (the slab
 // drawn over it, hatched at 45°); on the pipe without foundation its bed (its left half under a large
 // pipe). The works, taken at two numbers of links, differ by the added links' part alone:
-// - long-length: the excavation (column 1) as wide as the foundation drawn (the bed's bottom on type 0, the
-//   slab on types 1 and 3) and down to the bed's or the layer's bottom, over the 5.015 m a link lays with
-//   its joint; the layer under the links (column 9, types 1 and 3) the slab's width times the layer's
-//   thickness drawn over the 5.0 m link (the cross-section draws the layer on to ((SocketDiameter − D −
-//   W)/2 + h)/2 from the centre line, (SocketDiameter − D − W)/4 beyond the slab's edge, which the works
-//   do not count);
+// - long-length: the excavation (column 1) as wide as the bottom drawn (the bed's bottom on type 0, the
+//   layer's under the slab on types 1 and 3, which the cross-section draws on to ((SocketDiameter − D −
+//   W)/2 + h)/2 from the centre line, (SocketDiameter − D − W)/4 beyond the slab's edge) and down to it,
+//   over the 5.015 m a link lays with its joint; the layer under the links (column 9, types 1 and 3) its
+//   width times its thickness drawn over the 5.0 m link;
 // - without foundation: the excavation (column 1) as wide as the bed's bottom and down to it, the bed
 //   (column 12) the bed's section, over the laid length added.
-// By hand, the Т kind on type 1, one line of 1.2 m: wall 0.14, the foundation one spacing o + 0.3 = 1.78 m
-// wide, the slab's underside 0.14 + 0.01 + 0.25 = 0.4 m under the invert and the layer 0.1 m under it: the
-// excavation 1.78 × 0.5 = 0.89 m³ a metre, the layer 1.78 × 0.1 = 0.178 m³ a metre.
+// By hand, the Т kind on type 1, one line of 1.2 m: wall 0.14, o 1.48, the socket o + 0.16 = 1.64 m, the
+// foundation one spacing o + 0.3 = 1.78 m wide, the layer 1.78 + (1.64 − 1.2 − 0.14)/2 = 1.93 m wide, the
+// slab's underside 0.14 + 0.01 + 0.25 = 0.4 m under the invert and the layer 0.1 m under it: the
+// excavation 1.93 × 0.5 = 0.965 m³ a metre, the layer 1.93 × 0.1 = 0.193 m³ a metre.
 // On type 0 the trench goes 0.3 m under the pipe's underside, under a flat sole BaseThickness + 0.3 under
 // the invert (the ТП kind's 1.4 m: 0.22 + 0.3 = 0.52 m).
 // By hand, the pipe without foundation of 1.0 m (wall 0.05): its bed 1.5 m wide 0.3 m over the invert,
@@ -396,12 +396,11 @@ std::vector<std::string> Faults(const TMeasured& m, bool isLong, int32_t basis) 
     auto say = [&](const std::string& what, double found, double expected) {
         faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
     };
-    const double width = isLong && basis != 0 ? m.Slab : m.Width;
-    const double dug = width * m.Bottom;
+    const double dug = m.Width * m.Bottom;
     if (m.Width <= 0 || std::fabs(m.Excavation - dug) > 0.002 + 0.002 * dug)
         say("links' excavation printed a metre", m.Excavation, dug);
     if (isLong && basis != 0) {
-        const double layer = m.Slab * (m.Bottom - m.Top);
+        const double layer = m.Width * (m.Bottom - m.Top);
         if (std::fabs(m.Layer - layer) > 0.002)
             say("layer under the links printed a metre", m.Layer, layer);
         if (m.Slab <= 0 || m.Slab > m.Width + 1e-6)
@@ -556,16 +555,23 @@ TEST_F(LinksBedDrawnTest, TheLinksGroundAndBedAreTheCrossSectionDrawn) {
     // The ТП kind's trench bottom by hand: 0.3 m under its 0.22 m sole.
     EXPECT_NEAR(flatSole.Bottom, 0.52, 0.002);
     // The Т kind on type 1 by hand, then hand-made faults: the excavation taken to the slab's underside
-    // (the layer left out), the layer counted half as wide, the excavation reading the links' concrete
-    // column, the slab drawn wider than the layer.
+    // (the layer left out), the layer and the excavation as wide as the slab, the layer counted half as
+    // wide, the excavation reading the links' concrete column, the slab drawn wider than the layer.
     ASSERT_TRUE(Faults(hand, true, 1).empty());
     EXPECT_NEAR(hand.Slab, 1.78, 0.005);
+    EXPECT_NEAR(hand.Width, 1.93, 0.005);
     EXPECT_NEAR(hand.Bottom, 0.5, 0.002);
-    EXPECT_NEAR(hand.Excavation, 0.89, 0.002);
-    EXPECT_NEAR(hand.Layer, 0.178, 0.001);
+    EXPECT_NEAR(hand.Excavation, 0.965, 0.002);
+    EXPECT_NEAR(hand.Layer, 0.193, 0.001);
     TMeasured shallow = hand;
-    shallow.Excavation = hand.Slab * hand.Top;
+    shallow.Excavation = hand.Width * hand.Top;
     EXPECT_FALSE(Faults(shallow, true, 1).empty());
+    TMeasured slabWide = hand;
+    slabWide.Layer = hand.Slab * (hand.Bottom - hand.Top);
+    EXPECT_FALSE(Faults(slabWide, true, 1).empty());
+    slabWide = hand;
+    slabWide.Excavation = hand.Slab * hand.Bottom;
+    EXPECT_FALSE(Faults(slabWide, true, 1).empty());
     TMeasured narrow = hand;
     narrow.Layer /= 2;
     EXPECT_FALSE(Faults(narrow, true, 1).empty());

@@ -772,7 +772,7 @@ std::unique_ptr<TCulvertConstructions> LoadDrawLibrary() {
 // back by ezdxf: the audit is clean and the entities per layer and type are those of the committed
 // summary.
 TEST(LongLengthSheet, FourDrawingsOnOneSheetAuditAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TRoundProject project;
     project.Library = LoadDrawLibrary();
     TCulverts culverts{project};

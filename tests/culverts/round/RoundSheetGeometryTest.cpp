@@ -186,7 +186,7 @@ protected:
 class RoundSheetGeometryTestRows : public RoundSheetGeometryTest, public ::testing::WithParamInterface<TSheetRow> {};
 
 TEST_P(RoundSheetGeometryTestRows, SheetsPassTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TSheetRow& row = GetParam();
     TCulvertVariant* v = Make(*row.Kind, row.Embankment, row.MostHoles);
     ASSERT_NE(v, nullptr);
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RoundSheetGeometryTestRows, ::testing::ValuesIn(
 // ground falling 5 per mille across it, carrying 2.5 m3/s, laid at the ground's fall, slopes and channels
 // pitched with monolithic concrete.
 TEST_F(RoundSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TKind designer{"designer", roundguids::RoundCulvertConstruction, 1, 1.5, 1, 0, -5, 6, 0, 0};
     TCulvertVariant* v = Make(designer, 6, false, 5, 2.5);
     ASSERT_NE(v, nullptr);
@@ -242,7 +242,7 @@ std::vector<std::string> DrawnProblems(TCulvertVariant& v) {
 using sheetcheck::HasProblem;
 
 TEST_F(RoundSheetGeometryTest, TheCheckFindsADraggedViewAMovedTextAndAHatchedOpening) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TCulvertVariant* v = Make(Kinds[0], 6, false);
     ASSERT_NE(v, nullptr);
     const std::vector<std::string> drawn = DrawnProblems(*v);
@@ -327,7 +327,7 @@ void ExpectEachFaultRaised(const std::vector<std::vector<std::string>>& found,
 // own problem beyond those of the sheet as drawn. The standard pipe in its most lines under 6 m (no
 // pitching) and the pitched standard pipe in one line under 6 m; each variant's sheets read in one run.
 TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TCulvertVariant* v = Make(Kinds[0], 6, true);
     TCulvertVariant* p = Make(Kinds[1], 6, false);
     ASSERT_NE(v, nullptr);
@@ -1018,7 +1018,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
 // pitched standard pipe, the outlet channel's zone, every outline, joint and leader's end in it, drawn half
 // as long along the pipe (5.25 m, its channel's row 6 m) or half as wide across (3.75 m, the row 4.5 m).
 TEST_F(RoundSheetGeometryTest, EachLaterFaultMadeOnARealSheetRaisesItsProblem) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TCulvertVariant* v = Make(Kinds[0], 6, true);
     TCulvertVariant* p = Make(Kinds[1], 6, false);
     ASSERT_NE(v, nullptr);
@@ -1220,7 +1220,7 @@ double NearestStroke(TDrawing& d, TDraftSheet::TDraftElement e, double x, double
 // 1 mm from every stroke of the view; the facade's portal mark and the plan's "Бетонный упор" written 3 mm
 // over their shelves, which stay with their leaders.
 TEST_F(RoundSheetGeometryTest, ALeaderEndsOnItsElementAndACalloutStandsOnItsShelf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     // Checked by the whole rule, bare shelves included; the program's rule again after.
     const sheetcheck::TCalloutRule before = sheetcheck::CalloutRule();
     sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict);
@@ -1290,12 +1290,54 @@ TEST_F(RoundSheetGeometryTest, ALeaderEndsOnItsElementAndACalloutStandsOnItsShel
     });
 }
 
+// A leader runs from its shelf to what it points at through no other outline: on the pitched standard pipe at
+// 1:100, the leader of the right wing's mark in the facade led from its shelf to the nearest point of the
+// pipe's ring instead, through the wing. Its end lies on a stroke (the ring) and its callout stays on its
+// shelf, so the other rules let it pass: the one problem it adds is the leader's run through the wing's
+// outline.
+TEST_F(RoundSheetGeometryTest, ALeaderRunsThroughNoOutlineButWhatItPointsAt) {
+    REQUIRE_EZDXF();
+    // Checked with the leaders held off outlines not their own; the program's rule again after.
+    const bool before = sheetcheck::LeadersThroughOutlines();
+    sheetcheck::SetLeadersThroughOutlines(true);
+    const std::shared_ptr<void> restore(nullptr, [before](void*) { sheetcheck::SetLeadersThroughOutlines(before); });
+    TCulvertVariant* p = Make(Kinds[1], 6, false);
+    ASSERT_NE(p, nullptr);
+    const QString wing = QStringLiteral("ОК3П");
+    const auto toPipe = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TFoundCallout c = FindCallout(d, TDraftSheet::deInletFacade, 0.5, wing);
+        ASSERT_NE(c.Leader, nullptr) << "no callout " << wing.toStdString();
+        const std::vector<TDwgCircle*> rings = sheetcheck::OnLayer<TDwgCircle>(d, TDraftSheet::deInletFacade);
+        ASSERT_EQ(rings.size(), 1u) << "the facade draws one pipe's ring";
+        const TVec3 shelf = c.StartAtShelf ? c.Leader->StartPoint() : c.Leader->EndPoint();
+        const TVec3 o = rings[0]->Center();
+        const double r = rings[0]->Radius(), far = std::hypot(shelf.X - o.X, shelf.Y - o.Y);
+        const TVec3 q{o.X + r * (shelf.X - o.X) / far, o.Y + r * (shelf.Y - o.Y) / far, 0};
+        if (c.StartAtShelf)
+            c.Leader->SetEndPoint(q);
+        else
+            c.Leader->SetStartPoint(q);
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("leader_drawn")),
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("leader_through_wing"), toPipe)};
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*p, sheets, Openings(*p), {}, {}, RoundDesign(*p, Kinds[1]));
+    ASSERT_EQ(found.size(), sheets.size());
+    EXPECT_FALSE(HasProblem(found[0], "the leader of", "runs through")) << ::testing::PrintToString(found[0]);
+    const auto added = Added(found[0], found[1]);
+    ASSERT_EQ(added.size(), 1u) << ::testing::PrintToString(added);
+    EXPECT_TRUE(HasProblem(added, "FACADE: the leader of \"ОК3П\"", "runs through the outline"))
+        << ::testing::PrintToString(added);
+}
+
 // A hatch of a bed that is no square block, the largest of the cross-section filling a closed outline of
 // other than four vertices (the concrete filler between two lines' cushions, their arcs included), moved
 // 0.12 m sideways (1.2 mm on the 1:100 sheet) on the standard pipe in its most lines under 6 m: the square
 // blocks' rule lets it pass, the rule of every outline finds it.
 TEST_F(RoundSheetGeometryTest, AFillersHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TCulvertVariant* v = Make(Kinds[0], 6, true);
     ASSERT_NE(v, nullptr);
     const double k = 10; // sheet millimetres a metre at 1:100
@@ -1326,7 +1368,7 @@ TEST(SheetRowMarks, AMarkForOneKindOfProblemLetsNoOtherPass) {
 // fronts; the rule of the variant's own ends lets them pass. On a standard, a long-length and an unfounded
 // pipe, each falling to the right.
 TEST_F(RoundSheetGeometryTest, HeadLevelMarksAtTheVariantsOwnPipeEndsAreFoundAgainstTheDesignsEnds) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     for (const size_t k : {size_t(0), size_t(7), size_t(9)}) {
         const TKind& kind = Kinds[k];
         SCOPED_TRACE(kind.Name);

@@ -40,7 +40,7 @@ protected:
 // Two 1.25 m lines on foundation type 1 with raised heads under a 5 m embankment of a 12 m road, the
 // tray falling 10 ‰, laid out in all three section lengths.
 TEST_F(StandardSheetTest, FourDrawingsAndTheTablesAuditAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const double fill = 5;
     AddRoadSection(*Culvert, fill);
     Culvert->SetFrostZone(1.6);

@@ -630,7 +630,7 @@ TEST_F(UnfoundationDrawingsTest, CrossSectionBedAboveThePipe) {
 // sheet, each on its own layer, read back by ezdxf: the audit is clean and the entities per layer and
 // type are those of the committed summary.
 TEST_F(UnfoundationDrawingsTest, FourDrawingsOnOneSheetAuditAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     // The ends the embankment places, with the links the layout fits between the heads.
     Make(1.0, 1, 0, {});
     V->InletEndOffset.reset();

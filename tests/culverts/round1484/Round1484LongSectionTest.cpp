@@ -244,7 +244,7 @@ TEST_F(Round1484LongSectionTest, ReconstructionBed) {
 
 // A road and a railway section, written as DXF, pass ezdxf's audit with nothing to fix.
 TEST_F(Round1484LongSectionTest, SampleSectionsPassTheDxfAudit) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::pair<uint8_t, int32_t> builds[] = {{0, 1}, {1, 2}};

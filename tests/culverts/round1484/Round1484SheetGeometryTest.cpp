@@ -82,8 +82,12 @@ sheetcheck::TMark Mark(const std::string& row) {
 
 using TRow = sheetcheck::TSheetRow<TKind>;
 
+// A kind whose construction offers one line only has no row with the most lines: it would be its one-line
+// row again.
 std::vector<TRow> Rows() {
-    return sheetcheck::SheetRows(Kinds);
+    std::vector<TRow> rows = sheetcheck::SheetRows(Kinds);
+    std::erase_if(rows, [](const TRow& row) { return row.MostHoles && row.Kind->OneLineOnly; });
+    return rows;
 }
 
 // The design a pipe of series 1484 is checked against: the depths it is founded at, from the library rows
@@ -169,11 +173,9 @@ protected:
 class Round1484SheetGeometryTest : public Round1484SheetGeometryTestBase, public ::testing::WithParamInterface<TRow> {};
 
 TEST_P(Round1484SheetGeometryTest, SheetsPassTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     ASSERT_TRUE(Loaded);
     const TRow& row = GetParam();
-    if (row.MostHoles && row.Kind->OneLineOnly)
-        GTEST_SKIP() << "one line is the most the construction offers";
     TTestVariant1484* v = RowVariant(row);
     ASSERT_NE(v, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {row.Kind->Diameter, row.Kind->Diameter});
@@ -188,7 +190,7 @@ TEST_P(Round1484SheetGeometryTest, SheetsPassTheGeometryCheck) {
 // embankment, 2.5 m3/s, the inlet head raised and the outlet's normal, every zone pitched with monolithic
 // concrete.
 TEST_F(Round1484SheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     ASSERT_TRUE(Loaded);
     const TKind designed{"designed", 0, 1, 1.25, 1, false, 0, 0};
     TTestVariant1484* v = RowVariant({&designed, 6.0, false}, 5, 2.5, 0);
@@ -205,7 +207,7 @@ TEST_F(Round1484SheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck) 
 // cross-section: the rule of every outline finds its lines' ends off the outline, where the square blocks'
 // rule, which looks at outlines of four vertices only, lets it pass.
 TEST_F(Round1484SheetGeometryTestBase, AFillersHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     ASSERT_TRUE(Loaded);
     const TKind& kind = Kinds[0];
     TTestVariant1484* v = RowVariant({&kind, 6.0, true});
@@ -260,8 +262,6 @@ double OverlapDepth(const std::array<TCadPos, 4>& a, const std::array<TCadPos, 4
 // head's); the later one has moved clear or, a tray level mark, is left out.
 TEST_P(Round1484SheetGeometryTest, TextsOfTheViewsDoNotOverprint) {
     ASSERT_TRUE(Loaded);
-    if (GetParam().MostHoles && GetParam().Kind->OneLineOnly)
-        GTEST_SKIP() << "one line is the most the construction offers";
     TTestVariant1484* v = RowVariant(GetParam());
     ASSERT_NE(v, nullptr);
     using TView = std::function<void(TDwgMaker&, TCadFrame&, double)>;
@@ -312,7 +312,7 @@ TEST_P(Round1484SheetGeometryTest, TextsOfTheViewsDoNotOverprint) {
 // The check reads the 0.5 m pipe's heads in plan by the arcs of their slope cones, which meet the heads'
 // sides in a corner at the pipe's ends; with the cones moved 20 mm off, no head stands at the ends.
 TEST_F(Round1484SheetGeometryTestBase, TheCheckFindsConesMovedOffThePipesEnds) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     ASSERT_TRUE(Loaded);
     TTestVariant1484* v = RowVariant({&Kinds[2], 3.0, false});
     ASSERT_NE(v, nullptr);
@@ -351,7 +351,7 @@ TEST_F(Round1484SheetGeometryTestBase, TheCheckFindsConesMovedOffThePipesEnds) {
 // at 10 per mille, 0.015 m), the plan's heads away from the pipe's ends and no dimension of the structure's
 // length the design gives; by the variant's own ends and fronts it finds none of these.
 TEST_F(Round1484SheetGeometryTestBase, AStructureLaidOutAgainAfterTheDesignIsFoundAgainstTheDesignsEnds) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     ASSERT_TRUE(Loaded);
     const TKind& kind = Kinds[0];
     TTestVariant1484* v = RowVariant({&kind, 6.0, false});
@@ -387,7 +387,7 @@ TEST_F(Round1484SheetGeometryTestBase, AStructureLaidOutAgainAfterTheDesignIsFou
 // inlet where the design's raised head's row (the odd heads') gives another. The rule of the design's row finds
 // H3 off; the variant's own pitching height lets it pass.
 TEST_F(Round1484SheetGeometryTestBase, AnInletSlopesPitchingChangedAfterTheDesignIsFoundAgainstTheDesignsRow) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     ASSERT_TRUE(Loaded);
     const TKind& kind = Kinds[7];
     ASSERT_EQ(kind.SlopePitching, 0);
@@ -416,7 +416,7 @@ TEST_F(Round1484SheetGeometryTestBase, AnInletSlopesPitchingChangedAfterTheDesig
 // at 100 m) rewritten a metre higher, and the gradient row's -10 rewritten -12. The rule of the profile table
 // finds each; the sheet as drawn from the variant as designed passes (the table rows).
 TEST_F(Round1484SheetGeometryTestBase, AProfileTableOffTheDesignIsFound) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     ASSERT_TRUE(Loaded);
     const TKind& kind = Kinds[0];
     TTestVariant1484* v = RowVariant({&kind, 6.0, false});

@@ -67,7 +67,7 @@ protected:
 // The road sample: D 1.25, two lines, foundation type 1; its counts by layer and type equal the committed
 // summary. The railway sample (type 2) passes the audit too.
 TEST_F(Round1484SheetTest, FourDrawingsAndTheTablesAuditAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     ASSERT_TRUE(Loaded);
     ASSERT_NE(Construction(), nullptr);
     struct TCase {

@@ -670,7 +670,7 @@ TEST_F(SteepLongSectionTest, RoundPipeMarkStripsAndRefusal) {
 // Stepped and inclined samples with slope pitching at both ends, written as DXF, pass ezdxf's audit with
 // nothing to fix.
 TEST_F(SteepLongSectionTest, SamplesPassTheDxfAudit) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     AddRoad();
     V->SetInSlopePitching(0);
     V->SetOutSlopePitching(0);

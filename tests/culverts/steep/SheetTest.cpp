@@ -75,7 +75,7 @@ protected:
 // The sample stepped by blocks (40 ‰): its counts by layer and type equal the committed summary; the inclined
 // sample (100 ‰) passes the audit too.
 TEST_F(SteepSheetTest, FourViewsAndTheTablesAuditAsDxf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     struct TCase {
         int32_t Layout;
         double Gradient;

@@ -369,7 +369,7 @@ TDeclivityRoundCulvertConstruction& Construction() {
 }
 
 TEST_P(SteepSheetGeometryTest, SheetsPassTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TRow& row = GetParam();
     TSheetVariant* v = Design(Culverts, Construction(), *row.Kind, row.Embankment, row.MostHoles);
     ASSERT_EQ(v->InletHeadType(), InletRaised(*row.Kind) ? 1 : 0);
@@ -390,7 +390,7 @@ TEST_P(SteepSheetGeometryTest, SheetsPassTheGeometryCheck) {
 // A designer's culvert: a pipe of 1.5 m with the raised inlet head (a chute of 3.0 m) stepped by sections
 // at 25 per mille under 6 m, on ground falling 5 per mille across the embankment, carrying 2.5 m3/s.
 TEST_F(SteepSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TKind designed{"designed", steeplayout::SteppedBySections, -25, steeplayout::Optimal, 1.5, 3.0, -5};
     TSheetVariant* v = Design(Culverts, Construction(), designed, 6, false, 2.5);
     ASSERT_EQ(v->InletHeadType(), 1);
@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SteepSheetGeometryTest, ::testing::ValuesIn(Rows
 // the design's: stepped and on the incline, the pipe falling to the right and (on the incline) rising. As
 // drawn, the tray is found on the design's and every head's mark as the design gives it.
 TEST_F(SteepInstalledTest, ATrayOrHeadsRaisedInTheVariantsOwnLevelsAreFound) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TKind rising{"inclined_rising", steeplayout::Inclined, 100, steeplayout::Optimal, 1.25, 1.25, 75};
     auto has = [](const std::vector<std::string>& problems, const std::string& phrase) {
         return std::any_of(problems.begin(), problems.end(),
@@ -460,7 +460,7 @@ TEST_F(SteepInstalledTest, ATrayOrHeadsRaisedInTheVariantsOwnLevelsAreFound) {
 // sections under 3 m): the rule of every outline finds its lines' ends off the outline, where the square
 // blocks' rule, which looks at outlines of four vertices only, lets it pass.
 TEST_F(SteepInstalledTest, AFootingsHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TKind& kind = Kinds[0];
     TSheetVariant* v = Design(Culverts, Construction(), kind, 3, false);
     v->LayOut(kind.Choice);
@@ -478,7 +478,7 @@ TEST_F(SteepInstalledTest, AFootingsHatchMovedOffItIsFoundByTheRuleOfEveryOutlin
 // mark H4 raised over the slope pitching's mark H3, whose letters its leader runs under. The check finds H3
 // struck through; as drawn it is not.
 TEST_F(SteepInstalledTest, ARaisedMarksLeaderThroughTheLettersUnderItIsFound) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TKind& kind = Kinds[0];
     TSheetVariant* v = Design(Culverts, Construction(), kind, 6, false);
     v->LayOut(kind.Choice);
@@ -542,6 +542,38 @@ TEST_F(SteepInstalledTest, ARaisedMarksLeaderThroughTheLettersUnderItIsFound) {
     ASSERT_EQ(found.size(), sheets.size());
     EXPECT_FALSE(sheetcheck::HasProblem(found[0], "text \"H3=", "struck through")) << ::testing::PrintToString(found[0]);
     EXPECT_TRUE(sheetcheck::HasProblem(found[1], "text \"H3=", "is struck through by the stroke"))
+        << ::testing::PrintToString(found[1]);
+}
+
+// The long section writes the screen's height under the chute's far end in metres, "1.2" over a line of
+// 1.2 m: stepped by sections under 3 m, that number rewritten "1.3" (0.1 m off the line, its last digit
+// reading to 0.05 m) is found measuring 1200 mm; as drawn it agrees with its line.
+TEST_F(SteepInstalledTest, AScreensHeightInMetresOffItsLineIsFound) {
+    REQUIRE_EZDXF();
+    const TKind& kind = Kinds[0];
+    TSheetVariant* v = Design(Culverts, Construction(), kind, 3, false);
+    v->LayOut(kind.Choice);
+    const auto rewritten = [](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        int found = 0;
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection))
+            if (t->Text() == QStringLiteral("1.2")) {
+                t->SetText(QStringLiteral("1.3"));
+                ++found;
+            }
+        ASSERT_GT(found, 0);
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("steep_screen_drawn")),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("steep_screen_rewritten"), rewritten)};
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*v, sheets, {{kind.Diameter, kind.Diameter}},
+                                            DesignedTray(*v, kind.Gradient, kind.Layout, InletRaised(kind)),
+                                            PlanHeads(*v), SteepDesign(*v, kind));
+    ASSERT_EQ(found.size(), sheets.size());
+    EXPECT_FALSE(sheetcheck::HasProblem(found[0], "LONG: dimension \"1.2\"", "measures"))
+        << ::testing::PrintToString(found[0]);
+    EXPECT_TRUE(sheetcheck::HasProblem(found[1], "LONG: dimension \"1.3\"", "measures 1200.0"))
         << ::testing::PrintToString(found[1]);
 }
 

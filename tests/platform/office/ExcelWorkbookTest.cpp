@@ -29,7 +29,7 @@ QJsonObject SaveAndRead(ExcelWorkbook& workbook, QTemporaryDir& folder) {
 } // namespace
 
 TEST(ExcelWorkbook, OpenpyxlReadsTheReport) {
-    SKIP_WITHOUT_PYTHON(XlsxPython(), "openpyxl");
+    REQUIRE_PYTHON(XlsxPython(), "openpyxl");
     ExcelApplication application{QString()};
     ExcelWorkbook& workbook = application.Workbooks().Add();
     ExcelSheet& sheet = workbook.Sheets(1);
@@ -120,7 +120,7 @@ TEST(ExcelWorkbook, NumberFormatsAreWrittenInTheFilesNotation) {
 }
 
 TEST(ExcelWorkbook, TheReportUnderACommaLocaleHasPointFormats) {
-    SKIP_WITHOUT_PYTHON(XlsxPython(), "openpyxl");
+    REQUIRE_PYTHON(XlsxPython(), "openpyxl");
     CommaLocale comma;
     ExcelApplication application{QString()};
     ExcelWorkbook& workbook = application.Workbooks().Add();

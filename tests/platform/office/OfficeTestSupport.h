@@ -113,8 +113,8 @@ int WriteReportBlock(office::ExcelSheet& sheet, const QString& caption, int row,
 
 } // namespace officetest
 
-#define SKIP_WITHOUT_PYTHON(python, package)                                                                 \
+#define REQUIRE_PYTHON(python, package)                                                                      \
     do {                                                                                                     \
         if ((python).isEmpty())                                                                              \
-            GTEST_SKIP() << "python3 with " package " is missing (scripts/install-deps installs it)";        \
+            GTEST_FAIL() << "python3 with " package " is missing (scripts/install-deps installs it)";        \
     } while (false)

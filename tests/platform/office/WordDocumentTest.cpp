@@ -68,7 +68,7 @@ TEST(WordDocument, ReportPartsMatchTheGoldenXml) {
 }
 
 TEST(WordDocument, PythonDocxReadsTheReport) {
-    SKIP_WITHOUT_PYTHON(DocxPython(), "python-docx");
+    REQUIRE_PYTHON(DocxPython(), "python-docx");
     QTemporaryDir folder;
     auto document = AcceptanceDocument();
     const QString path = document->SaveUnique(folder.path(), QStringLiteral("Ведомость"));
@@ -215,7 +215,7 @@ TEST(WordDocument, FontsAndFormatsReachTheParagraphsTheyCover) {
 }
 
 TEST(WordDocument, TextThatLooksLikeMarkupOrControlsStaysText) {
-    SKIP_WITHOUT_PYTHON(DocxPython(), "python-docx");
+    REQUIRE_PYTHON(DocxPython(), "python-docx");
     WordDocument document;
     WordRange range = document.Paragraphs().Item(1).Range();
     range.InsertAfter(QStringLiteral("<w:p>&amp; \"x\"\x01\x02 end"));
