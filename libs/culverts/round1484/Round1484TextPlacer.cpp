@@ -326,11 +326,14 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
             return true;
         };
         // The shared shelf search (culvertsheet::SetNumberOnShelf), its shelf ShelfOverFloor or more over the
-        // floor: leaders up to ShortLead first; where none of them leaves the number clear and it has no room
-        // inside the pipe either, up to LongLead (a number kept inside would be carried out past its line's
-        // end).
+        // floor and, unless ShelfBelow, no lower than the line's lower end: leaders up to ShortLead first;
+        // where none of them leaves the number clear and it has no room inside the pipe either, up to LongLead
+        // (a number kept inside would be carried out past its line's end).
         constexpr double ShortLead = 20, LongLead = 35, Far = 1e6;
-        const TCadFrame bounds{-Far, std::isfinite(floor) ? floor + ShelfOverFloor : -Far, Far, Far};
+        double bottom = std::isfinite(floor) ? floor + ShelfOverFloor : -Far;
+        if (!shelfBelow)
+            bottom = std::max(bottom, std::min(p.Y, q.Y));
+        const TCadFrame bounds{-Far, bottom, Far, Far};
         TDwgText* number = maker.TextEx(0, s, box(prefer * length - w / 2, 1).Start.X,
                                         box(prefer * length - w / 2, 1).Start.Y, h, angleDeg, 1, 0);
         if (culvertsheet::SetNumberOnShelf(maker, *number, p, q, ShortLead, bounds) ||

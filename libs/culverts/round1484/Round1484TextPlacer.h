@@ -59,7 +59,8 @@ private:
 // Prefer, or with Shelf, where that point leaves it on a ring or struck through, level on a shelf with a
 // leader from the line, where the shared shelf search finds one (culvertsheet::SetNumberOnShelf: its leader
 // crossing no other element's outline and no other callout's leader; 20 mm long at most, or 35 mm where the
-// number over the line's middle has no room inside the rings; with Floor, only a shelf standing
+// number over the line's middle has no room inside the rings; the shelf no lower than the line's lower end,
+// or with ShelfBelow lower too; with Floor, only a shelf standing
 // ShelfOverFloor or more over the level Floor, a facade's ground line). Places the text in Texts. Whether it
 // stands over (or under) the line; Write false only tells that, writing nothing.
 bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd,

@@ -75,6 +75,8 @@ const std::set<std::string> TextsOnStrokes = {};
 // carries its text.
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict), true);
+// Its leaders run through no closed outline or circle of their views but their targets.
+[[maybe_unused]] const bool LeadersThroughOutlinesSet = (sheetcheck::SetLeadersThroughOutlines(true), true);
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, Round1484Issue, TextsOnStrokes);
