@@ -103,10 +103,11 @@ public:
     double GetOutletFootingLength() override;
     double GetInletFootingDepth() override;
     double GetOutletFootingDepth() override;
-    // The levels of the foundation bottom under the inlet and outlet heads. The ordinary build's footing
-    // depth counts from the invert (its footing hugs the end block's foundation from there), so the bottom
-    // lies that depth under the pipe's bottom at the head's front, or 0.25 m below the frost, the deeper,
-    // with no wall under it; the northern build keeps the base's rule.
+    // The levels of the foundation bottom under the inlet and outlet heads. Both builds' footing depths
+    // count from the invert (the ordinary footing hugs the end block's foundation from there, the northern
+    // deep footing runs under the head), so the bottom lies that depth under the pipe's bottom at the head's
+    // front, or 0.25 m below the frost, the deeper, with no wall under it. The northern footing, 3.12 m and
+    // more, is drawn at its depth alone: the frost reaches under it only below 2.87 m.
     double GetInletFoundationDepth() override;
     double GetOutletFoundationDepth() override;
     // The height of the structure at a head: 2.0, 0.5 more for holes wider than 2.5 or a raised head
@@ -143,9 +144,6 @@ protected:
 private:
     double FootingLength(int32_t headType);
     double FootingDepth(int32_t headType);
-    // The level of the bottom of a head's footing FootingDepth under the invert at the head's level
-    // HeadLevel (measured square to the pipe), or frost + 0.25 m under it where the frost goes deeper.
-    double FootingLevel(double headLevel, double footingDepth);
     double StructureHeight(int32_t headType);
     void FillWorksQuantitiesOfBuild(TArray& data, bool northern);
     void FillBlockSpecificationOfBuild(TArray& data, bool northern);

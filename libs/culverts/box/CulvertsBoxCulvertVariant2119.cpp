@@ -97,6 +97,14 @@ double TBoxCulvertVariant2119::GetOutletFootingDepth() {
     return HeadValue(FOutletHeadType, HeadFootingDepth);
 }
 
+double TBoxCulvertVariant2119::GetInletFoundationDepth() {
+    return FootingLevel(GetUpperHeadLevel(), GetInletFootingDepth());
+}
+
+double TBoxCulvertVariant2119::GetOutletFoundationDepth() {
+    return FootingLevel(GetLowerHeadLevel(), GetOutletFootingDepth());
+}
+
 double TBoxCulvertVariant2119::GetInletOverallWidth() {
     return HeadValue(FInletHeadType, HeadOverallWidth);
 }

@@ -82,6 +82,10 @@ public:
     double GetOutletFootingLength() override;
     double GetInletFootingDepth() override;
     double GetOutletFootingDepth() override;
+    // The bottoms of the heads' footings, as the long section draws them under the end sections: the footing
+    // depth under the head's level, or frost + 0.25 m where the frost goes deeper; no wall under it.
+    double GetInletFoundationDepth() override;
+    double GetOutletFoundationDepth() override;
     double GetInletOverallWidth() override;
     double GetOutletOverallWidth() override;
     double GetInletStructureHeight() override;

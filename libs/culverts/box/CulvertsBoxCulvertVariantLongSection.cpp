@@ -58,22 +58,13 @@ double TBoxCulvertVariant::GetOutletFootingDepth() {
     return FootingDepth(FOutletHeadType);
 }
 
-double TBoxCulvertVariant::FootingLevel(double headLevel, double footingDepth) {
-    const TCulvert* culvert = GetCulvertObject();
-    const double frost = culvert ? culvert->FrostZone() : 0;
-    const double i = GetGradient() / 1000;
-    return headLevel - std::max(frost + 0.25, footingDepth / std::sqrt(1 + i * i));
-}
-
+// Both builds draw each head's footing its footing depth under the invert (the northern build's deep
+// footing, the ordinary one's under the end block) and no wall under it.
 double TBoxCulvertVariant::GetInletFoundationDepth() {
-    if (FSevereClimate)
-        return TCulvertVariant::GetInletFoundationDepth();
     return FootingLevel(GetUpperHeadLevel(), GetInletFootingDepth());
 }
 
 double TBoxCulvertVariant::GetOutletFoundationDepth() {
-    if (FSevereClimate)
-        return TCulvertVariant::GetOutletFoundationDepth();
     return FootingLevel(GetLowerHeadLevel(), GetOutletFootingDepth());
 }
 

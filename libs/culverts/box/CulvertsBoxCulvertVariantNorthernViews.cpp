@@ -271,16 +271,17 @@ void TBoxCulvertVariant::DrawInletFacadeSevere(TDwgMaker& maker, TCadFrame& rect
     hidden(-0.7, -D, -0.7, -(D + 0.06));
     hidden(r.Clear + 1.3, -D, r.Clear + 1.3, -(D + 0.06));
 
-    // The wing mark.
+    // The wing mark, its leaders to the tops of the two wall ends: its shelf stands over the walls' tops, so
+    // that the leader to the far wall runs over the near one and the box.
     const double G = (FInletHeadType == 1 || w > 2.5) ? 2.5 : 2.0;
     {
         const QString first = boxrow::RowMark(pipe, 331, 0), second = boxrow::RowMark(pipe, 350, 0);
-        const double x = X(-0.7), y = Y(G);
+        const double x = X(-0.7), y = std::max(Y(G), Y(r.WingHeight) + 1.5);
         maker.Text(first, x - maker.TextWidth(first), y + 1);
         maker.Text(second, x - maker.TextWidth(second), y - th - 1);
         maker.Line(x - maker.TextWidth(second), y, x, y);
-        maker.Line(x, y, X(0.15), Y(0.75 * G));
-        maker.Line(x, y, X(r.Clear + 0.45), Y(0.75 * G));
+        maker.Line(x, y, X(0.15), Y(r.WingHeight));
+        maker.Line(x, y, X(r.Clear + 0.45), Y(r.WingHeight));
     }
     // The portal with its mark and width, its hidden base.
     const double xp = (r.Clear + 0.6 - r.PortalWidth) / 2, pw = r.PortalWidth;

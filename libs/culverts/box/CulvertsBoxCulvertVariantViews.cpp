@@ -349,10 +349,17 @@ void TBoxCulvertVariant::DrawInletFacadeOrdinary(TDwgMaker& maker, TCadFrame& re
         f.Line(xp + Wb, hs - 0.4, xp + Wb, hm);
         const QString mark = FBasisType == 1 ? boxrow::PipeMark(pipe, 1)
                              : FBasisType == 3 ? boxrow::PipeMark(pipe, 4) : QString();
-        const double x = f.Sx(xp + Wb + F), y = f.Sy(hs - 0.4) + 3 * h;
+        // The leader runs into the portal's top slab over the right wing's inner top corner (K), the shelf
+        // raised where the wing stands over the portal.
+        const TCadPos end{f.Sx(xp + Wb - Wb / 6), f.Sy(hs - 0.2)};
+        const TCadPos corner{f.Sx(0.26 + (Wf + Wo) / 2), f.Sy(B) + 0.5};
+        const double x = f.Sx(xp + Wb + F);
+        double y = f.Sy(hs - 0.4) + 3 * h;
+        if (corner.X > end.X && corner.X < x)
+            y = std::max(y, end.Y + (corner.Y - end.Y) * (x - end.X) / (corner.X - end.X) + 0.5);
         maker.Text(mark, x, y);
         maker.Line(x, y - 0.5, x + maker.TextWidth(mark), y - 0.5);
-        maker.Line(x, y - 0.5, f.Sx(xp + Wb - Wb / 6), f.Sy(hs - 0.2));
+        maker.Line(x, y - 0.5, end.X, end.Y);
         const double yt = f.Sy(hs - 0.4), yd = boxdraw::OverSlab(yt, f.Sy(hs));
         maker.Line(f.Sx(xp), yt, f.Sx(xp), yd + 1);
         maker.Line(f.Sx(xp + Wb), yt, f.Sx(xp + Wb), yd + 1);

@@ -365,6 +365,13 @@ double TCustomBoxCulvertVariant::DischargePerHole() const {
     return CulvertExpense() / FHoleCount;
 }
 
+double TCustomBoxCulvertVariant::FootingLevel(double headLevel, double footingDepth) {
+    const TCulvert* culvert = GetCulvertObject();
+    const double frost = culvert ? culvert->FrostZone() : 0;
+    const double i = GetGradient() / 1000;
+    return headLevel - std::max(frost + 0.25, footingDepth / std::sqrt(1 + i * i));
+}
+
 double TCustomBoxCulvertVariant::GetCriticalDepth() {
     if (SemiPressure())
         return 0.643 * GetEffectiveHoleHeight();

@@ -636,7 +636,9 @@ void TCustomDeclivityCulvertVariant::DrawChuteType1Section(TDwgMaker& maker, dou
         const double w = culvertsheet::MeasuredTextWidth(maker, text), way = -std::numbers::sqrt2 / 2;
         std::optional<std::pair<TCadPos, TCadPos>> first, clear;
         for (double u = 1.015; !clear; u += 2.03) {
-            const TCadPos r = P(std::min(u, lr - 0.5), 0.235);
+            // The leader starts in the slab's rib under the joint (0.31 to 0.41 below the bed), so it
+            // leaves the slab only once, downwards.
+            const TCadPos r = P(std::min(u, lr - 0.5), 0.36);
             const double x = r.X - 5 * p - (p > 0 ? w : 0);
             const std::optional<double> t = culvertsheet::SlideClear(
                 maker, {{x, r.Y - 4, w, h, 0}, {x, r.Y - 5, w, 0, 0}}, p * way, way, 0, 20 * (h + 1));

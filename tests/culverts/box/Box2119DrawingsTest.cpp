@@ -396,6 +396,18 @@ TEST_F(Box2119DrawingsTest, CrossSectionHolesAxesAndTheirDistance) {
     EXPECT_EQ(TextCount(QStringLiteral("350")), 1); // the slab
 }
 
+// The levels of the heads' foundations (H7, H9) are the bottoms of the footings the section draws under the
+// end sections: on the level pipe at 100 the footing depth 1.5 under the invert, or 0.25 below the frost,
+// the deeper; the wall (0.3) lies over the footing, not under it.
+TEST_F(Box2119DrawingsTest, HeadFoundationLevelsAreTheFootingsBottoms) {
+    for (const auto& [frost, level] : {std::pair{0.0, 98.5}, std::pair{1.2, 98.5}, std::pair{2.0, 97.75}}) {
+        SCOPED_TRACE(frost);
+        Culvert->SetFrostZone(frost);
+        EXPECT_NEAR(D->GetInletFoundationDepth(), level, 1e-9);
+        EXPECT_NEAR(D->GetOutletFoundationDepth(), level, 1e-9);
+    }
+}
+
 // The excavation 1.5 deep, or the frost's 0.25 deeper when that is more; the foundation by its type.
 TEST_F(Box2119DrawingsTest, CrossSectionExcavationAndFoundation) {
     struct Case {

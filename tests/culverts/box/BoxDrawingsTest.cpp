@@ -607,6 +607,22 @@ TEST_F(BoxDrawingsTest, FacadeOpeningRaisedInletAndPortalMark) {
             raised += std::fabs(p->Args[1] - (yb + 20 * 1.8)) < 1e-9 && std::fabs(p->Args[5] - (yb + 20 * 2.5)) < 1e-9;
         }
         EXPECT_EQ(raised, c.Raised ? 1 : 0);
+        // The portal's mark stands 3 text heights over the portal's top slab, or higher where its leader, from
+        // the shelf's start 1.3 m (the flare) right of the body to 1/6 of the body's width in from its right
+        // face in the slab's middle, would cross the right wing: so high that it passes 0.5 mm over the
+        // wing's inner top corner (3.2 m up, at the half of the opening, the body and 0.4, right of the
+        // middle); the text 0.5 mm over its shelf.
+        const double body = BodyOf(1, c.Width), xp = 0.26 + (body + 3.0 - body) / 2;
+        const double ex = 30 + 20 * (xp + body - body / 6), ey = yb + 20 * (hs - 0.2);
+        const double kx = 30 + 20 * (0.26 + (body + 3.0 + body + 0.4) / 2), ky = yb + 20 * 3.2 + 0.5;
+        const double sx = 30 + 20 * (xp + body + 1.3);
+        const double shelf = std::max(yb + 20 * (hs - 0.4) + 3 * Maker->TextHeight,
+                                      ey + (ky - ey) * (sx - ex) / (kx - ex) + 0.5);
+        for (const TDwgMakerCall* t : CallsNamed("Text"))
+            if (t->Text == QString::fromLatin1(c.Portal)) {
+                EXPECT_NEAR(t->Args[0], sx, 1e-9);
+                EXPECT_NEAR(t->Args[1], shelf, 1e-9);
+            }
     }
 }
 
@@ -903,9 +919,16 @@ TEST_F(BoxNorthernViewsTest, RaisedHeadInTheFacadeAndTheCrossSection) {
         // The facade's invert lies below the portal's top (3.4 m on the test rows, above the structure).
         const double yb = -10 * D->GetInletStructureHeight() - 30;
         const double facadeYb = -10 * std::max(D->GetInletStructureHeight(), 3.4) - 30;
+        // The wing mark's shelf stands at its level, or 1.5 mm over the wall ends' tops (3.0 m on the test
+        // rows) where they rise higher, as here; its two leaders end on those tops.
+        const double shelf = std::max(facadeYb + 10 * c.MarkLevel, facadeYb + 10 * 3.0 + 1.5);
         for (const TDwgMakerCall* t : CallsNamed("Text"))
             if (t->Text == QStringLiteral("N331"))
-                EXPECT_NEAR(t->Args[1], facadeYb + 10 * c.MarkLevel + 1, 1e-9);
+                EXPECT_NEAR(t->Args[1], shelf + 1, 1e-9);
+        int32_t leaders = 0;
+        for (const TDwgMakerCall* l : CallsNamed("Line"))
+            leaders += std::fabs(l->Args[1] - shelf) < 1e-9 && std::fabs(l->Args[3] - (facadeYb + 30)) < 1e-9;
+        EXPECT_EQ(leaders, 2);
         CrossSection();
         int32_t lines = 0;
         for (const TDwgMakerCall* l : CallsNamed("Line"))
@@ -1072,6 +1095,20 @@ TEST_F(BoxNorthernLongSectionTest, WithoutDesignPointsNothingIsDrawn) {
     North();
     EXPECT_TRUE(Calls.empty());
     EXPECT_TRUE(D->Pieces.empty());
+}
+
+// The levels of the heads' foundations (H7, H9) are the bottoms of the deep footings the northern section
+// draws under its heads: on the level pipe at 100, the type 0 head's slab 0.3 and its 0.02 + 3 + 0.1 m of
+// end links and bed, 3.42 under the invert, whatever the frost down to 2.0 (0.25 under it still shallower);
+// the foundation's wall (0.3) lies over the footing, not under it.
+TEST_F(BoxNorthernLongSectionTest, HeadFoundationLevelsAreTheDeepFootingsBottoms) {
+    ASSERT_TRUE(D->SevereClimate());
+    for (const double frost : {0.0, 2.0}) {
+        SCOPED_TRACE(frost);
+        Culvert->SetFrostZone(frost);
+        EXPECT_NEAR(D->GetInletFoundationDepth(), 96.58, 1e-9);
+        EXPECT_NEAR(D->GetOutletFoundationDepth(), 96.58, 1e-9);
+    }
 }
 
 // The left pipe end at −10, the 3.0 m head of type 0: the wing block from −7, the start links behind it,

@@ -123,11 +123,11 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
 // wall's foundation value F (the foundation row's byte 28, the northern build's byte 36; series 2119's slab,
 // byte 36), a gap of 0.01 m (series 2119: 0.02 m), two layers of 0.1 m and the foundation type's tenth (0.1
 // for the precast type 1, 0.3 for the monolithic type 3, 0.6 on piles); each head's foundation goes down
-// to the bottom of its footing, or 0.25 m below the frost, the deeper: the ordinary build's footing is its
-// head row's footing depth (byte 60) under the invert, where the footing under the end block is drawn, and
-// the check finds that footing's bottom drawn at the marks H7 and H9; the northern build's is its byte 44
-// under its 0.02 + 3 + 0.1 m of end links and bed, and the wall (F) under it, series 2119's byte 60 and the
-// wall (byte 28).
+// to the bottom of its footing, or 0.25 m below the frost, the deeper, square to the pipe under the invert
+// at the head's front with no wall under it: the ordinary build's and series 2119's footing is its head
+// row's footing depth (byte 60), where the footing under the end block is drawn, the northern build's its
+// byte 44 and its 0.02 + 3 + 0.1 m of end links and bed, where its deep footing is drawn under the head; the
+// check finds each footing's bottom drawn at the marks H7 and H9.
 // The heads' fronts: the pipe's ends laid centred on the design's slope points (sheetcheck::PipeEnds) by
 // the layout's links with a joint of 0.03 m between each two and both heads, each head's front its
 // setback short of its end: the head row's byte 172 (series 2119: byte 156), the head that and 3.07 m; the
@@ -137,21 +137,19 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
 sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
-    d.FootingsAtHeadMarks = !k.Northern && !k.Series2119;
+    d.FootingsAtHeadMarks = true;
     const double frost = v.GetCulvertObject()->FrostZone() + 0.25;
     const int32_t heads[2] = {k.InletHead, k.OutletHead};
     TLibraryRow foundation(44);
     v.FindFoundationRecord(foundation);
     const double slab = k.Northern || k.Series2119 ? foundation.Metres(36) : foundation.Metres(28);
-    const double wall = k.Series2119 ? foundation.Metres(28) : slab;
     d.Foundation = k.Basis / 10.0 + 0.1 + 0.1 + (k.Series2119 ? 0.02 : 0.01) + slab;
     double setbacks[2] = {0, 0}, lengths[2] = {0, 0};
     for (size_t i = 0; i < 2; ++i) {
         TLibraryRow head(k.Northern ? 132 : k.Series2119 ? 164 : 180);
         v.FindHeadRecord(head, heads[i], true);
         const double footing = k.Northern ? head.Metres(44) + 0.02 + 3 + 0.1 : head.Metres(60);
-        const double under = d.FootingsAtHeadMarks ? 0.0 : wall;
-        d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(footing + under, k.Gradient, frost);
+        d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(footing, k.Gradient, frost);
         if (k.Northern) {
             // The northern head's end links: one of 3.02 m and a joint for each step depth (3, 2, 1.2, 0.85 m)
             // its middle depth (byte 108) stays under.

@@ -53,6 +53,9 @@ const std::set<std::string> TextsOnStrokes = {};
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict), true);
 
+// Every leader of a callout or of a shelved number outside the plan runs through no outline but its target's.
+[[maybe_unused]] const bool LeaderRuleSet = (sheetcheck::SetLeadersThroughOutlines(true), true);
+
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, CorrugatedIssue, TextsOnStrokes);
 }

@@ -40,6 +40,9 @@ const std::set<std::string> KnownFailures = {};
 // shelves), which the sheets' text placement is to clear; any other problem fails them: none.
 const std::set<std::string> TextsOnStrokes = {};
 
+// Every leader of a callout or of a shelved number outside the plan runs through no outline but its target's.
+[[maybe_unused]] const bool LeaderRuleSet = (sheetcheck::SetLeadersThroughOutlines(true), true);
+
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, SteepIssue, TextsOnStrokes);
 }
