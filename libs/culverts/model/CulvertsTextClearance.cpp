@@ -554,12 +554,24 @@ const culvertsheet::TBlockStrokes& culvertsheet::StrokesOf(const TDwgMaker& make
     // The first stroke of each entity read, and one past the last.
     thread_local std::vector<size_t> firsts;
     thread_local std::vector<TStroke> scratch;
+    // The number in Shapes of each entity read, -1 where it is no closed outline or circle.
+    thread_local std::vector<int64_t> shapeOf;
     TBlockStrokes& held = cache.Held;
+    // The frame of the strokes in Scratch.
+    const auto frameOfScratch = [&] {
+        TCadFrame f = FrameOfStroke(scratch.front());
+        for (const TStroke& k : scratch) {
+            const TCadFrame g = FrameOfStroke(k);
+            f = {std::min(f.Left, g.Left), std::min(f.Bottom, g.Bottom), std::max(f.Right, g.Right),
+                 std::max(f.Top, g.Top)};
+        }
+        return f;
+    };
     // Moves change where a text's shelf and leader lie, not how many strokes an entity has: each entity read
     // is taken again and its strokes that moved are filed anew, in the order a fresh read files them. An
     // entity with another count of strokes, or another entity in its place, has the block read again.
     const auto refresh = [&](const TEntityCollection& entities, int32_t scanned) {
-        if (firsts.size() != size_t(scanned) + 1)
+        if (firsts.size() != size_t(scanned) + 1 || shapeOf.size() != size_t(scanned))
             return false;
         for (int32_t i = 0; i < scanned; ++i) {
             const TEntity* e = entities.GetEntity(i);
@@ -582,14 +594,18 @@ const culvertsheet::TBlockStrokes& culvertsheet::StrokesOf(const TDwgMaker& make
                 held.Strokes[first + k] = scratch[k];
                 held.Outline[first + k] = outline;
             }
+            if (shapeOf[size_t(i)] >= 0)
+                held.Shapes.Replace(size_t(shapeOf[size_t(i)]), frameOfScratch());
         }
         return true;
     };
     return cache.Update(
         maker,
         [&](const TEntity* e, int32_t i) {
-            if (i == 0)
+            if (i == 0) {
                 firsts.assign(1, 0);
+                shapeOf.clear();
+            }
             scratch.clear();
             AddStrokesOf(scratch, e);
             const auto* poly = dynamic_cast<const TDwgPolyLine*>(e);
@@ -601,6 +617,12 @@ const culvertsheet::TBlockStrokes& culvertsheet::StrokesOf(const TDwgMaker& make
                 held.Outline.push_back(outline);
             }
             firsts.push_back(held.Strokes.size());
+            if ((outline || dynamic_cast<const TDwgCircle*>(e)) && !scratch.empty()) {
+                shapeOf.push_back(int64_t(held.Shapes.Add(frameOfScratch())));
+                held.ShapeOwners.push_back(e);
+            } else {
+                shapeOf.push_back(-1);
+            }
         },
         refresh);
 }

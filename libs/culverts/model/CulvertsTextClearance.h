@@ -178,11 +178,15 @@ constexpr double ChordSag = 0.05;
 // lines, open polylines, arrowheads, arcs and circles. Each stroke's frame is filed in Index under its
 // number in Strokes, with the entity it is of and whether that is a closed outline. Kept up to date as
 // OutlinesOf is. One per thread, for the block asked about last.
+// The frames of the closed outlines and the circles are filed in Shapes under their numbers in ShapeOwners (the
+// entities), so that the shapes round a point are found without walking the block.
 struct TBlockStrokes {
     TBoxIndex Index;
     std::vector<TStroke> Strokes;
     std::vector<const TEntity*> Owners;
     std::vector<bool> Outline;
+    TBoxIndex Shapes;
+    std::vector<const TEntity*> ShapeOwners;
 };
 const TBlockStrokes& StrokesOf(const TDwgMaker& maker);
 

@@ -344,8 +344,127 @@ private:
 
 } // namespace
 
+bool culvertsheet::CrossesForeignOutline(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b,
+                                         const TCadPos& target) {
+    if (!maker.Block)
+        return false;
+    auto side = [](const TCadPos& o, const TCadPos& d, double x, double y) {
+        return (d.X - o.X) * (y - o.Y) - (d.Y - o.Y) * (x - o.X);
+    };
+    // Whether (X, Y) lies inside the outline Owner draws (a circle, or a closed polyline by its vertices).
+    auto holds = [](const TEntity* owner, double x, double y) {
+        if (const auto* c = dynamic_cast<const TDwgCircle*>(owner))
+            return std::hypot(x - c->Center().X, y - c->Center().Y) < c->Radius();
+        const auto* poly = dynamic_cast<const TDwgPolyLine*>(owner);
+        if (!poly)
+            return false;
+        bool in = false;
+        const int32_t n = poly->VertexCount();
+        for (int32_t i = 0, j = n - 1; i < n; j = i++) {
+            const TDwgVertex p = poly->GetVertex(i), q = poly->GetVertex(j);
+            if ((p.Y > y) != (q.Y > y) && x < (q.X - p.X) * (y - p.Y) / (q.Y - p.Y) + p.X)
+                in = !in;
+        }
+        return in;
+    };
+    const TBlockStrokes& strokes = StrokesOf(maker);
+    // The outlines and circles Target lies inside: the element the leader names and what holds it.
+    std::vector<size_t> holders;
+    strokes.Shapes.ForEachNear({target.X, target.Y, target.X, target.Y}, 0, [&](size_t i) {
+        if (holds(strokes.ShapeOwners[i], target.X, target.Y))
+            holders.push_back(i);
+    });
+    // Whether Owner, whose stroke K is, is the target's own: an outline holding Target, or one lying within
+    // an outline that does (a pipe's inner ring within its outer one, a wing's edges within the head that
+    // holds the leader's start), its frame within that outline's and its stroke's middle inside it.
+    constexpr double FrameNear = 0.05;
+    auto own = [&](const TEntity* owner, const TStroke& k) {
+        if (holds(owner, target.X, target.Y))
+            return true;
+        TCadFrame f{};
+        if (const auto* c = dynamic_cast<const TDwgCircle*>(owner)) {
+            f = {c->Center().X - c->Radius(), c->Center().Y - c->Radius(), c->Center().X + c->Radius(),
+                 c->Center().Y + c->Radius()};
+        } else if (const auto* poly = dynamic_cast<const TDwgPolyLine*>(owner);
+                   poly && poly->VertexCount() > 0) {
+            const TDwgVertex v0 = poly->GetVertex(0);
+            f = {v0.X, v0.Y, v0.X, v0.Y};
+            for (int32_t i = 1; i < poly->VertexCount(); ++i) {
+                const TDwgVertex v = poly->GetVertex(i);
+                f = {std::min(f.Left, v.X), std::min(f.Bottom, v.Y), std::max(f.Right, v.X),
+                     std::max(f.Top, v.Y)};
+            }
+        } else {
+            return false;
+        }
+        const double mx = (k.X1 + k.X2) / 2, my = (k.Y1 + k.Y2) / 2;
+        return std::any_of(holders.begin(), holders.end(), [&](size_t h) {
+            const TCadFrame& g = strokes.Shapes.Box(h);
+            return strokes.ShapeOwners[h] != owner && g.Left - FrameNear <= f.Left &&
+                   f.Right <= g.Right + FrameNear && g.Bottom - FrameNear <= f.Bottom &&
+                   f.Top <= g.Top + FrameNear && holds(strokes.ShapeOwners[h], mx, my);
+        });
+    };
+    bool crossed = false;
+    strokes.Index.ForEachNear(
+        {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, 0, [&](size_t i) {
+            if (crossed)
+                return;
+            const TEntity* owner = strokes.Owners[i];
+            if (!strokes.Outline[i] && !dynamic_cast<const TDwgCircle*>(owner))
+                return;
+            const TStroke& k = strokes.Strokes[i];
+            if (side(a, b, k.X1, k.Y1) * side(a, b, k.X2, k.Y2) < 0 &&
+                side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) * side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) < 0)
+                crossed = !own(owner, k);
+        });
+    return crossed;
+}
+
+bool culvertsheet::CrossesLeader(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b) {
+    if (!maker.Block)
+        return false;
+    auto side = [](const TCadPos& o, const TCadPos& d, double x, double y) {
+        return (d.X - o.X) * (y - o.Y) - (d.Y - o.Y) * (x - o.X);
+    };
+    const TBlockStrokes& strokes = StrokesOf(maker);
+    constexpr double Near = 1e-6;
+    // Whether a level line of the block other than stroke I has an end at (X, Y): a shelf.
+    auto shelfEndsAt = [&](size_t self, double x, double y) {
+        bool found = false;
+        strokes.Index.ForEachNear({x - Near, y - Near, x + Near, y + Near}, 0, [&](size_t j) {
+            const TStroke& s = strokes.Strokes[j];
+            found = found || (j != self && dynamic_cast<const TDwgLine*>(strokes.Owners[j]) &&
+                              std::fabs(s.Y1 - s.Y2) <= Near &&
+                              (std::hypot(s.X1 - x, s.Y1 - y) <= Near || std::hypot(s.X2 - x, s.Y2 - y) <= Near));
+        });
+        return found;
+    };
+    // The slanted lines A-B crosses, gathered before their ends are looked at (one query of the
+    // index at a time).
+    std::vector<size_t> crossing;
+    strokes.Index.ForEachNear({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, 0,
+                              [&](size_t i) {
+                                  const TStroke& k = strokes.Strokes[i];
+                                  if (!dynamic_cast<const TDwgLine*>(strokes.Owners[i]) || std::fabs(k.Y1 - k.Y2) <= Near ||
+                                      std::fabs(k.X1 - k.X2) <= Near)
+                                      return;
+                                  if (side(a, b, k.X1, k.Y1) * side(a, b, k.X2, k.Y2) < 0 &&
+                                      side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) *
+                                              side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) <
+                                          0)
+                                      crossing.push_back(i);
+                              });
+    for (const size_t i : crossing) {
+        const TStroke& k = strokes.Strokes[i];
+        if (shelfEndsAt(i, k.X1, k.Y1) || shelfEndsAt(i, k.X2, k.Y2))
+            return true;
+    }
+    return false;
+}
+
 bool culvertsheet::SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCadPos& p, const TCadPos& q,
-                                    double reach, const TCadFrame& bounds) {
+                                    double reach, const TCadFrame& bounds, bool elseThroughOutlines) {
     // Far enough to take the text out of the block's text index while its place is looked for.
     constexpr double Aside = 1e7;
     const double length = std::hypot(q.X - p.X, q.Y - p.Y);
@@ -381,6 +500,20 @@ bool culvertsheet::SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCad
                                   });
         return n;
     };
+    // Whether the level shelf A-B runs along a level stroke of the block nearer than ShelfGap over or under
+    // it: it would read as that stroke (an edge of a structure) rather than the number's shelf.
+    auto alongLevelStroke = [&](const TCadPos& a, const TCadPos& b) {
+        const TBlockStrokes& strokes = StrokesOf(maker);
+        bool along = false;
+        strokes.Index.ForEachNear({std::min(a.X, b.X), a.Y - ShelfGap, std::max(a.X, b.X), a.Y + ShelfGap}, 0,
+                                  [&](size_t i) {
+                                      const TStroke& k = strokes.Strokes[i];
+                                      along = along || (std::fabs(k.Y1 - k.Y2) <= 1e-9 && std::fabs(k.Y1 - a.Y) < ShelfGap &&
+                                                        std::max(k.X1, k.X2) > std::min(a.X, b.X) &&
+                                                        std::min(k.X1, k.X2) < std::max(a.X, b.X));
+                                  });
+        return along;
+    };
     const double yLow = std::min(bounds.Bottom, bounds.Top), yHigh = std::max(bounds.Bottom, bounds.Top);
     // What the text and its shelf may reach: its box, ShelfGap wider, from every leader's start and end.
     const double span = length / 2 + reach + w + 2 + ShelfGap + 1;
@@ -393,86 +526,99 @@ bool culvertsheet::SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCad
     // longer one crosses no fewer strokes).
     const TCadPos middle{(p.X + q.X) / 2, (p.Y + q.Y) / 2};
     const TCadPos along = length > 0 ? TCadPos{(q.X - p.X) / length, (q.Y - p.Y) / length} : TCadPos{1, 0};
-    for (int32_t k = 0; k * ShelfStep <= std::max(0.0, length / 2 - ShelfEndKept) && k * ShelfStep < bestCost; ++k)
-        for (const double off : {k * ShelfStep, -k * ShelfStep}) {
-            if (k == 0 && off < 0)
-                continue;
-            const TCadPos from{middle.X + off * along.X, middle.Y + off * along.Y};
-            for (const double deg : {60.0, 120.0, 45.0, 135.0, -60.0, -120.0, -45.0, -135.0}) {
-                const double a = deg * std::numbers::pi / 180;
-                const TCadPos dir{std::cos(a), std::sin(a)};
-                const double sg = dir.X > 0 ? 1 : -1;
-                // The text's base line start for the leader Lead long.
-                auto startAt = [&](double lead) {
-                    return TCadPos{from.X + lead * dir.X + (sg > 0 ? 1 : -1 - w), from.Y + lead * dir.Y + 1};
-                };
-                // The leads that keep the text and its shelf inside Bounds: each of their corners there moves
-                // along Dir as the lead grows, so that they form one interval.
-                double leadLo = ShelfLeadLeast, leadHi = reach;
-                auto keep = [&](double x0, double y0) {
-                    if (!ClipToBox(x0, y0, dir.X, dir.Y, bounds.Left, bounds.Right, yLow, yHigh, leadLo, leadHi))
-                        leadHi = -1;
-                };
-                const TCadPos start0 = startAt(0);
-                keep(start0.X - ShelfGap, from.Y);
-                keep(start0.X + w + ShelfGap, start0.Y + h + ShelfGap);
-                keep(from.X + sg * (w + 2), from.Y);
-                // No lead keeps it inside, or the least that does costs more than the best place found:
-                // nothing to look at along this way.
-                if (leadLo > leadHi + 1e-9 || std::fabs(off) + leadLo >= bestCost)
+    // With ElseThroughOutlines, a place whose leader or shelf crosses another element's outline or another
+    // callout's leader where no other is: a pipe of a row walled in by the concrete between the pipes (its
+    // outline taking in their walls) and a callout led over it leave a number inside it no other way out.
+    for (const bool crossing : {false, true}) {
+        if (std::isfinite(bestCost) || (crossing && !elseThroughOutlines))
+            break;
+        for (int32_t k = 0; k * ShelfStep <= std::max(0.0, length / 2 - ShelfEndKept) && k * ShelfStep < bestCost; ++k)
+            for (const double off : {k * ShelfStep, -k * ShelfStep}) {
+                if (k == 0 && off < 0)
                     continue;
-                // Where every lead inside Bounds leaves a marked cell wholly in the text's box (ShelfGap wider),
-                // none is clear: each lead lies within half a step of one of those tried, whose box shrunk by
-                // that half step lies in its own.
-                {
-                    const double lo = std::max(ShelfLeadLeast, leadLo) - 1e-6, hi = std::min(reach, leadHi) + 1e-6;
-                    const double shrink = ShelfStep / 2 + 1e-6;
-                    bool open = false;
-                    for (double lead = lo; !open && lead < hi + ShelfStep / 2; lead += ShelfStep) {
-                        const TCadPos s = startAt(lead);
-                        open = !occupied.AnyWithin({s.X - ShelfGap + shrink, s.Y - ShelfGap + shrink,
-                                                    s.X + w + ShelfGap - shrink, s.Y + h + ShelfGap - shrink});
-                    }
-                    if (!open)
+                const TCadPos from{middle.X + off * along.X, middle.Y + off * along.Y};
+                for (const double deg : {60.0, 120.0, 45.0, 135.0, -60.0, -120.0, -45.0, -135.0}) {
+                    const double a = deg * std::numbers::pi / 180;
+                    const TCadPos dir{std::cos(a), std::sin(a)};
+                    const double sg = dir.X > 0 ? 1 : -1;
+                    // The text's base line start for the leader Lead long.
+                    auto startAt = [&](double lead) {
+                        return TCadPos{from.X + lead * dir.X + (sg > 0 ? 1 : -1 - w), from.Y + lead * dir.Y + 1};
+                    };
+                    // The leads that keep the text and its shelf inside Bounds: each of their corners there moves
+                    // along Dir as the lead grows, so that they form one interval.
+                    double leadLo = ShelfLeadLeast, leadHi = reach;
+                    auto keep = [&](double x0, double y0) {
+                        if (!ClipToBox(x0, y0, dir.X, dir.Y, bounds.Left, bounds.Right, yLow, yHigh, leadLo, leadHi))
+                            leadHi = -1;
+                    };
+                    const TCadPos start0 = startAt(0);
+                    keep(start0.X - ShelfGap, from.Y);
+                    keep(start0.X + w + ShelfGap, start0.Y + h + ShelfGap);
+                    keep(from.X + sg * (w + 2), from.Y);
+                    // No lead keeps it inside, or the least that does costs more than the best place found:
+                    // nothing to look at along this way.
+                    if (leadLo > leadHi + 1e-9 || std::fabs(off) + leadLo >= bestCost)
                         continue;
-                }
-                // The slides along Dir from the least lead to Reach that the block's strokes and texts bar,
-                // gathered once for the whole way.
-                const TCadPos s0 = startAt(ShelfLeadLeast);
-                const std::optional<std::vector<std::pair<double, double>>> barred =
-                    BarredSlidesOf(maker, {{s0.X, s0.Y, w, h, 0}}, dir.X, dir.Y, 0, reach - ShelfLeadLeast, ShelfGap,
-                                   true);
-                if (!barred)
-                    continue;
-                const std::vector<std::pair<double, double>> merged = MergedBarred(*barred);
-                for (double lead = ShelfLeadLeast; lead <= reach;) {
-                    // The first lead from here that the strokes and texts leave free.
-                    const double from0 = lead - ShelfLeadLeast;
-                    const std::optional<double> t = NearestFreeOfMerged(merged, from0, from0, reach - ShelfLeadLeast);
-                    if (!t)
-                        break;
-                    lead = ShelfLeadLeast + *t;
-                    const TCadPos end{from.X + lead * dir.X, from.Y + lead * dir.Y};
-                    const TCadPos shelfEnd{end.X + sg * (w + 2), end.Y};
-                    const TCadPos start = startAt(lead);
-                    if (std::fabs(off) + lead >= bestCost)
-                        break;
-                    const double cost = std::fabs(off) + lead + ShelfCrossing * crossings(from, end);
-                    if (cost >= bestCost)
-                        break;
-                    if (inside(start.X - ShelfGap, end.Y) && inside(start.X + w + ShelfGap, start.Y + h + ShelfGap) &&
-                        inside(shelfEnd.X, shelfEnd.Y) && !throughText(from, end) && !throughText(end, shelfEnd)) {
-                        bestCost = cost;
-                        bestFrom = from;
-                        bestEnd = end;
-                        bestShelfEnd = shelfEnd;
-                        bestStart = start;
-                        break;
+                    // Where every lead inside Bounds leaves a marked cell wholly in the text's box (ShelfGap wider),
+                    // none is clear: each lead lies within half a step of one of those tried, whose box shrunk by
+                    // that half step lies in its own.
+                    {
+                        const double lo = std::max(ShelfLeadLeast, leadLo) - 1e-6, hi = std::min(reach, leadHi) + 1e-6;
+                        const double shrink = ShelfStep / 2 + 1e-6;
+                        bool open = false;
+                        for (double lead = lo; !open && lead < hi + ShelfStep / 2; lead += ShelfStep) {
+                            const TCadPos s = startAt(lead);
+                            open = !occupied.AnyWithin({s.X - ShelfGap + shrink, s.Y - ShelfGap + shrink,
+                                                        s.X + w + ShelfGap - shrink, s.Y + h + ShelfGap - shrink});
+                        }
+                        if (!open)
+                            continue;
                     }
-                    lead += ShelfStep;
+                    // The slides along Dir from the least lead to Reach that the block's strokes and texts bar,
+                    // gathered once for the whole way.
+                    const TCadPos s0 = startAt(ShelfLeadLeast);
+                    const std::optional<std::vector<std::pair<double, double>>> barred =
+                        BarredSlidesOf(maker, {{s0.X, s0.Y, w, h, 0}}, dir.X, dir.Y, 0, reach - ShelfLeadLeast, ShelfGap,
+                                       true);
+                    if (!barred)
+                        continue;
+                    const std::vector<std::pair<double, double>> merged = MergedBarred(*barred);
+                    for (double lead = ShelfLeadLeast; lead <= reach;) {
+                        // The first lead from here that the strokes and texts leave free.
+                        const double from0 = lead - ShelfLeadLeast;
+                        const std::optional<double> t =
+                            NearestFreeOfMerged(merged, from0, from0, reach - ShelfLeadLeast);
+                        if (!t)
+                            break;
+                        lead = ShelfLeadLeast + *t;
+                        const TCadPos end{from.X + lead * dir.X, from.Y + lead * dir.Y};
+                        const TCadPos shelfEnd{end.X + sg * (w + 2), end.Y};
+                        const TCadPos start = startAt(lead);
+                        if (std::fabs(off) + lead >= bestCost)
+                            break;
+                        const double cost = std::fabs(off) + lead + ShelfCrossing * crossings(from, end);
+                        if (cost >= bestCost)
+                            break;
+                        if (inside(start.X - ShelfGap, end.Y) &&
+                            inside(start.X + w + ShelfGap, start.Y + h + ShelfGap) &&
+                            inside(shelfEnd.X, shelfEnd.Y) && !throughText(from, end) && !throughText(end, shelfEnd) &&
+                            (crossing || (!CrossesForeignOutline(maker, from, end, from) &&
+                                          !CrossesForeignOutline(maker, end, shelfEnd, from) &&
+                                          !CrossesLeader(maker, from, end) && !CrossesLeader(maker, end, shelfEnd))) &&
+                            !alongLevelStroke(end, shelfEnd)) {
+                            bestCost = cost;
+                            bestFrom = from;
+                            bestEnd = end;
+                            bestShelfEnd = shelfEnd;
+                            bestStart = start;
+                            break;
+                        }
+                        lead += ShelfStep;
+                    }
                 }
             }
-        }
+    }
     if (!std::isfinite(bestCost)) {
         text.Move(-Aside, 0);
         TextsMoved();

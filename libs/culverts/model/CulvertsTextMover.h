@@ -78,11 +78,25 @@ inline TCadPos PlaceDimensionNumber(const TDwgMaker& maker, const QString& text,
 // the text stands ShelfGap clear of every stroke and text of the block (SlideClear, EveryStroke), the text
 // and shelf lie inside Bounds (its view) and the leader and shelf run through no text's letters, it takes
 // the one whose leader is shortest, each stroke the leader crosses counting as ShelfCrossing more and the
-// leader's start as much more as it lies off the line's middle (tried in steps of ShelfStep). Draws the
-// leader and the shelf and sets the text there, left-aligned and level; returns false and leaves the text
-// as it stands where no such place is.
+// leader's start as much more as it lies off the line's middle (tried in steps of ShelfStep); a place whose
+// leader or shelf crosses another element's outline (CrossesForeignOutline from the leader's start) or
+// another callout's leader (CrossesLeader), or whose shelf runs along a level stroke nearer than ShelfGap
+// (it would read as that edge), is none; with ElseThroughOutlines, where no place is, the places whose
+// leader or shelf crosses another element's outline or another callout's leader are taken so.
+// Draws the leader and the shelf and sets the text there, left-aligned and level; returns false and leaves
+// the text as it stands where no such place is.
 bool SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCadPos& p, const TCadPos& q, double reach,
-                      const TCadFrame& bounds);
+                      const TCadFrame& bounds, bool elseThroughOutlines = false);
+// Whether the stroke A-B crosses an outline of the maker's block that is not the target's own, Target the
+// point a leader points at: a closed outline (OutlinesOf) or a circle that neither holds Target nor lies
+// within one that does (its frame within that outline's frame and its crossed stroke's middle inside it), so
+// another element's than the one the leader names (a pipe's leader leaves its own rings, the inner within
+// the outer, never a neighbour's or a wing's). Touching an outline at A or B is no crossing.
+bool CrossesForeignOutline(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b, const TCadPos& target);
+// Whether the stroke A-B crosses another callout's leader: a slanted line of the maker's block with an end
+// on an end of a level line (its shelf); an upright one so (a dimension's extension line on a level edge)
+// is none.
+bool CrossesLeader(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b);
 constexpr double ShelfLeadLeast = 2, ShelfGap = 0.9, ShelfCrossing = 5, ShelfStep = 0.25, ShelfEndKept = 0.5;
 
 // A dimension's number Width long written past End, an end of its line, the line running on from there

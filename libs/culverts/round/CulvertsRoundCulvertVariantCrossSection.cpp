@@ -642,7 +642,10 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
                 .has_value();
         number.Move(-Aside, 0);
         culvertsheet::TextsMoved();
-        if (!alongClear && culvertsheet::SetNumberOnShelf(maker, number, u.LineFrom, u.LineTo, ShelfReach, rect))
+        // Where no shelf is clear of the other elements' outlines and the other callouts' leaders (a pipe of a
+        // row walled in by the concrete between the pipes, a callout led over it), its leader may cross them.
+        if (!alongClear &&
+            culvertsheet::SetNumberOnShelf(maker, number, u.LineFrom, u.LineTo, ShelfReach, rect, true))
             continue;
         if (u.BreakFrom >= 0)
             culvertsheet::BreakLinesUnderText(maker, u.BreakFrom, number);

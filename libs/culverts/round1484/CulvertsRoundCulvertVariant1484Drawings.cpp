@@ -495,7 +495,10 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
         if (g.Above)
             round1484text::LineNumber(texts, maker, from, g.ELine, g.EEnd, eText, g.E0, g.E1, g.Prefer, true, true,
                                       false, Y0);
-    for (const TDiameters& g : diameters) {
+    // From the right pipe line leftward: the portal's mark and its leader stand right of the portal, so that
+    // the numbers going on shelves lean left, each leader clear of the ones placed before it.
+    for (auto it = diameters.rbegin(); it != diameters.rend(); ++it) {
+        const TDiameters& g = *it;
         // The pipe's number first: inside the pipe's ring it has the least room. Where neither its line nor
         // the line carried on past its upper end leaves it room, it stands level on a shelf with a leader from
         // its line, as the cross-section's numbers do, the shelf over the ground line. The opening's number,

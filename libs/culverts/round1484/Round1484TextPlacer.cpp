@@ -142,6 +142,22 @@ bool TTextPlacer::Overprints(int32_t align, const QString& s, double x, double y
     return overprints;
 }
 
+void TTextPlacer::Keep(TDwgText& text, bool moveClear) {
+    const double deg = text.Rotation() * 180 / std::numbers::pi;
+    TBox box = BoxOf(text.Alignment(), culvertsheet::MeasuredTextWidth(FMaker.Drawing, text.Text(), text.Height()),
+                     text.Position().X, text.Position().Y, text.Height(), deg);
+    if (moveClear) {
+        const TCadPos d = Clearance(box, deg);
+        for (TCadPos& p : box)
+            p = {p.X + d.X, p.Y + d.Y};
+        if (d.X != 0 || d.Y != 0) {
+            text.Move(d.X, d.Y);
+            culvertsheet::TextsMoved();
+        }
+    }
+    Place(box);
+}
+
 void TTextPlacer::KeepTextsOf(const TEntityCollection& entities, int32_t from) {
     for (int32_t k = std::max(from, 0); k < entities.Count(); ++k)
         if (const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(k)); t && !t->Text().trimmed().isEmpty())
@@ -300,34 +316,6 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
         return false;
     };
     if (shelf && !std::isfinite(best.Cost) && struck()) {
-        const TCadPos from{p.X + prefer * length * along.X, p.Y + prefer * length * along.Y};
-        // Whether the stroke A-B passes through a text's box grown by Margin.
-        auto crossesText = [&](const TCadPos& a, const TCadPos& b, double margin = 0) {
-            const culvertsheet::TStroke k{a.X, a.Y, b.X, b.Y};
-            const culvertsheet::TBoxIndex& placed = culvertsheet::TextsOf(maker).Index;
-            bool crossed = false;
-            placed.ForEachNear({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, margin,
-                               [&](size_t i) {
-                                   const TCadFrame& t = placed.Box(i);
-                                   crossed = crossed || culvertsheet::Crosses(k, {t.Left - margin, t.Bottom - margin,
-                                                                                   t.Right + margin, t.Top + margin});
-                               });
-            return crossed;
-        };
-        // Strokes a leader crosses, each costing as much as 5 mm more of leader.
-        auto crossings = [&](const TCadPos& a, const TCadPos& b) {
-            auto side = [](const TCadPos& o, const TCadPos& d, double x, double y) {
-                return (d.X - o.X) * (y - o.Y) - (d.Y - o.Y) * (x - o.X);
-            };
-            int32_t n = 0;
-            for (const culvertsheet::TStroke& k : strokes)
-                if (side(a, b, k.X1, k.Y1) * side(a, b, k.X2, k.Y2) < 0 &&
-                    side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) * side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) < 0)
-                    ++n;
-            return n;
-        };
-        double bestCost = std::numeric_limits<double>::infinity();
-        TCadPos bestEnd{}, bestShelfEnd{}, bestAt{};
         // Whether the number over the line's middle keeps RingGap off every ring: it has room inside the
         // pipe, where the view's movers can still set it along its line.
         auto roomInside = [&] {
@@ -337,47 +325,25 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
                     return false;
             return true;
         };
-        // Leaders up to ShortLead first; where none of them leaves the number clear and it has no room inside
-        // the pipe either, up to LongLead (a number kept inside would be carried out past its line's end).
-        constexpr double ShortLead = 20, LongLead = 35;
-        for (const double reach : {ShortLead, LongLead}) {
-            if (reach > ShortLead && (std::isfinite(bestCost) || roomInside()))
-                break;
-            for (double lead = 2; lead <= reach; lead += Step) {
-                for (const double deg : {60.0, 120.0, 45.0, 135.0, -60.0, -120.0, -45.0, -135.0}) {
-                    if (deg < 0 && !shelfBelow)
-                        continue;
-                    const double a = deg * std::numbers::pi / 180;
-                    const TCadPos end{from.X + lead * std::cos(a), from.Y + lead * std::sin(a)};
-                    if (end.Y < floor + ShelfOverFloor)
-                        continue;
-                    const double sg = std::cos(a) > 0 ? 1 : -1;
-                    const TCadPos shelfEnd{end.X + sg * (w + 2), end.Y};
-                    const TBaseBox level{{std::min(end.X, shelfEnd.X) + 1, end.Y + 1}, {1, 0}, {0, 1}, w, h};
-                    const double cost = lead + 5 * crossings(from, end);
-                    if (cost >= bestCost)
-                        continue;
-                    // The number keeps ShelfMargin off every stroke and text of the view but its shelf, drawn 1 mm
-                    // under it (culvertsheet::SlideClear, no slide): a line nearer under or over it would read as
-                    // the number's line. Its leader runs through no text, its shelf as far off them.
-                    const bool ok = !crossesText(from, end) && !crossesText(end, shelfEnd, ShelfMargin) &&
-                                    culvertsheet::SlideClear(maker, {{level.Start.X, level.Start.Y, w, h, 0}}, 1, 0, 0, 0,
-                                                             ShelfMargin, culvertsheet::TClearOf::EveryStroke);
-                    if (ok) {
-                        bestCost = cost;
-                        bestEnd = end;
-                        bestShelfEnd = shelfEnd;
-                        bestAt = level.Start;
-                    }
-                }
-            }
-        }
-        if (std::isfinite(bestCost)) {
-            maker.Line(from.X, from.Y, bestEnd.X, bestEnd.Y);
-            maker.Line(bestEnd.X, bestEnd.Y, bestShelfEnd.X, bestShelfEnd.Y);
-            texts.Text(0, s, bestAt.X, bestAt.Y, h, 0);
+        // The shared shelf search (culvertsheet::SetNumberOnShelf), its shelf ShelfOverFloor or more over the
+        // floor and, unless ShelfBelow, no lower than the line's lower end: leaders up to ShortLead first;
+        // where none of them leaves the number clear and it has no room inside the pipe either, up to LongLead
+        // (a number kept inside would be carried out past its line's end).
+        constexpr double ShortLead = 20, LongLead = 35, Far = 1e6;
+        double bottom = std::isfinite(floor) ? floor + ShelfOverFloor : -Far;
+        if (!shelfBelow)
+            bottom = std::max(bottom, std::min(p.Y, q.Y));
+        const TCadFrame bounds{-Far, bottom, Far, Far};
+        TDwgText* number = maker.TextEx(0, s, box(prefer * length - w / 2, 1).Start.X,
+                                        box(prefer * length - w / 2, 1).Start.Y, h, angleDeg, 1, 0);
+        if (culvertsheet::SetNumberOnShelf(maker, *number, p, q, ShortLead, bounds) ||
+            (!roomInside() && culvertsheet::SetNumberOnShelf(maker, *number, p, q, LongLead, bounds))) {
+            texts.Keep(*number, false);
             return false;
         }
+        // No shelf serves: the number stays over the line's point Prefer, moved clear of the texts placed.
+        texts.Keep(*number, true);
+        return over;
     }
     if (!std::isfinite(best.Cost))
         best = {prefer * length - w / 2, 1, 0};

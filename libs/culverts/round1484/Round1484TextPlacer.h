@@ -27,6 +27,8 @@ public:
     // Draws a text as TDwgMaker::TextEx (width factor 1, not oblique) does, moved clear of the texts
     // placed so far, and places it; the shift returned.
     TCadPos Text(int32_t align, const QString& s, double x, double y, double height, double angleDeg);
+    // Places Text, written already, where it stands or, with MoveClear, moved clear of the texts placed so far.
+    void Keep(TDwgText& text, bool moveClear);
     // Places the texts of Entities from index From on (what another drawing wrote first), as they stand.
     void KeepTextsOf(const TEntityCollection& entities, int32_t from);
     // Whether a text at (X, Y) would overprint a text placed so far.
@@ -55,11 +57,12 @@ private:
 // the line leaves it, beyond the line's upper end on the line carried on, the line drawn on from that end to
 // the number's far end (culvertsheet::WritePastLineEnd); where neither is clear, over the line's point
 // Prefer, or with Shelf, where that point leaves it on a ring or struck through, level on a shelf with a
-// leader from that point, where one clear is found (the leaders rise at 45° or 60° either side of upright,
-// or with ShelfBelow also fall so, 20 mm long at most, or 35 mm where the number over the line's middle has
-// no room inside the rings; with Floor, only a shelf standing ShelfOverFloor or more over the level Floor, a
-// facade's ground line). Places the text in Texts. Whether it stands over (or
-// under) the line; Write false only tells that, writing nothing.
+// leader from the line, where the shared shelf search finds one (culvertsheet::SetNumberOnShelf: its leader
+// crossing no other element's outline and no other callout's leader; 20 mm long at most, or 35 mm where the
+// number over the line's middle has no room inside the rings; the shelf no lower than the line's lower end,
+// or with ShelfBelow lower too; with Floor, only a shelf standing
+// ShelfOverFloor or more over the level Floor, a facade's ground line). Places the text in Texts. Whether it
+// stands over (or under) the line; Write false only tells that, writing nothing.
 bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd,
                 const QString& s, const TCadPos& p, const TCadPos& q, double prefer, bool write = true,
                 bool shelf = false, bool shelfBelow = false,

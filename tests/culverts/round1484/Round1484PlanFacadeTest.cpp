@@ -8,7 +8,9 @@
 
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
 #include "support/RecordedDrawing.h"
 #include "support/TestSupport.h"
 
@@ -55,19 +57,6 @@ std::vector<const TDwgMakerCall*> Texts(const TCalls& calls, const QString& text
     return drawingcalls::TextsOf(calls, text);
 }
 
-// Whether Text stands level on a shelf: a level line 1 mm under its insertion point running from 1 mm before
-// it on past its letters.
-bool OnAShelf(const TCalls& calls, const TDwgMakerCall& text) {
-    if (text.Args[4] != 0)
-        return false;
-    const double x = text.Args[1], y = text.Args[2];
-    for (const TDwgMakerCall& c : calls)
-        if (std::string(c.Name) == "Line" && std::fabs(c.Args[1] - c.Args[3]) < 1e-9 && std::fabs(c.Args[1] - (y - 1)) < 1e-6 &&
-            std::fabs(std::min(c.Args[0], c.Args[2]) - (x - 1)) < 1e-6 && std::max(c.Args[0], c.Args[2]) > x + 5)
-            return true;
-    return false;
-}
-
 class Round1484PlanFacadeTest : public TDrawing1484Fixture<TPlanConstruction, TPlanVariant> {
 protected:
     void Make(uint8_t kind, int32_t basis, int32_t holes, double d, int32_t inlet, int32_t outlet,
@@ -92,9 +81,32 @@ protected:
         V->TCulvertVariant::DrawInletFacade(*Maker, rect, 0, 0, scale);
         const size_t n = Calls.size();
         Calls.clear();
+        FacadeFirst = Maker->Block->Entities().Count();
         V->DrawInletFacade(*Maker, rect, 0, 0, scale);
         return {Calls.begin() + std::ptrdiff_t(std::min(n, Calls.size())), Calls.end()};
     }
+    // Whether the one text S the last facade drew stands, as drawn once its texts are set (a number taken to a
+    // shelf is moved there after it was written), level on a shelf: a level line 1 mm under its base line
+    // from 1 mm before it on past its letters.
+    bool DrawnOnAShelf(const QString& s) const {
+        const TEntityCollection& entities = Maker->Block->Entities();
+        const TDwgText* text = nullptr;
+        for (int32_t i = FacadeFirst; i < entities.Count(); ++i)
+            if (const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(i)); t && t->Text() == s)
+                text = t;
+        if (!text || std::fabs(text->Rotation()) > 1e-9)
+            return false;
+        const TCadPos at = text->BaseLineStart();
+        for (int32_t i = FacadeFirst; i < entities.Count(); ++i)
+            if (const auto* l = dynamic_cast<const TDwgLine*>(entities.GetEntity(i))) {
+                const TVec3 a = l->StartPoint(), b = l->EndPoint();
+                if (std::fabs(a.Y - b.Y) < 1e-9 && std::fabs(a.Y - (at.Y - 1)) < 1e-6 &&
+                    std::fabs(std::min(a.X, b.X) - (at.X - 1)) < 1e-6 && std::max(a.X, b.X) > at.X + 5)
+                    return true;
+            }
+        return false;
+    }
+    int32_t FacadeFirst = 0;
 };
 
 // D 1.0 on type 1, level: the inlet (normal) is left; two wings of five points from the wing's free end
@@ -285,7 +297,7 @@ TEST_F(Round1484PlanFacadeTest, FacadeRaisedHeadAndSmallPipe) {
     // The pipe's ring at 1:100 leaves its number no room on its diameter clear of the opening's dimension line:
     // it stands level on a shelf.
     ASSERT_EQ(Texts(calls, QStringLiteral("1000")).size(), 1u);
-    EXPECT_TRUE(OnAShelf(calls, *Texts(calls, QStringLiteral("1000"))[0]));
+    EXPECT_TRUE(DrawnOnAShelf(QStringLiteral("1000")));
 
     Make(0, 0, 1, 0.75, 0, 0, {{1.0, 3, 0}});
     calls = Facade();
@@ -331,7 +343,7 @@ TEST_F(Round1484PlanFacadeTest, ARaisedOpeningWithNoRoomOverItsDiameterIsDimensi
         const auto pipe = Texts(calls, QStringLiteral("500"));
         ASSERT_EQ(pipe.size(), 1u);
         if (c.Across)
-            EXPECT_TRUE(OnAShelf(calls, *pipe[0]));
+            EXPECT_TRUE(DrawnOnAShelf(QStringLiteral("500")));
         else
             EXPECT_EQ(pipe[0]->Args[4], -30);
         auto line = [&](double x1, double y1, double x2, double y2) {

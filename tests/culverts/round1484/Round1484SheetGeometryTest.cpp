@@ -10,7 +10,10 @@
 #include "culverts/families/CulvertFamilies.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgCircle.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +23,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +75,8 @@ const std::set<std::string> TextsOnStrokes = {};
 // carries its text.
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict), true);
+// Its leaders run through no closed outline or circle of their views but their targets.
+[[maybe_unused]] const bool LeadersThroughOutlinesSet = (sheetcheck::SetLeadersThroughOutlines(true), true);
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, Round1484Issue, TextsOnStrokes);
@@ -475,6 +482,154 @@ TEST_F(Round1484SheetGeometryTestBase, AProfileTableOffTheDesignIsFound) {
         << ::testing::PrintToString(found[0]);
     EXPECT_TRUE(sheetcheck::HasProblem(found[0], "the profile table's gradient row prints", "the design gives -10"))
         << ::testing::PrintToString(found[0]);
+}
+
+// What a facade drew, read from its entities once its texts are set: the closed outlines (wings, feet), the
+// rings (openings, pipes) and the callouts' leaders (a slanted line with an end on an end of a level line,
+// the shelf under a text), each leader from its start on the element to its end on the shelf.
+struct TSeg {
+    TCadPos A, B;
+};
+struct TDrawnFacade {
+    std::vector<std::vector<TCadPos>> Outlines;
+    std::vector<std::pair<TCadPos, double>> Rings;
+    std::vector<TSeg> Leaders;
+    // The leaders of the callouts of Text (its shelf 1 mm under its base line from 1 mm before it).
+    std::vector<TSeg> LeadersOf(const QString& text) const { return Of.count(text.toStdString()) ? Of.at(text.toStdString()) : std::vector<TSeg>{}; }
+    std::map<std::string, std::vector<TSeg>> Of;
+};
+
+bool Properly(const TCadPos& a, const TCadPos& b, const TCadPos& c, const TCadPos& d) {
+    auto side = [](const TCadPos& o, const TCadPos& q, const TCadPos& p) {
+        return (q.X - o.X) * (p.Y - o.Y) - (q.Y - o.Y) * (p.X - o.X);
+    };
+    return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+}
+
+bool Inside(const TCadPos& p, const std::vector<TCadPos>& poly) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        if ((poly[i].Y > p.Y) != (poly[j].Y > p.Y) &&
+            p.X < (poly[j].X - poly[i].X) * (p.Y - poly[i].Y) / (poly[j].Y - poly[i].Y) + poly[i].X)
+            in = !in;
+    return in;
+}
+
+// What of the facade the segment S, a leader from S.A on its element, crosses that is not its element's: a
+// closed outline or a ring S.A does not lie inside, or another leader. Empty when nothing.
+std::string ForeignCrossing(const TDrawnFacade& f, const TSeg& s) {
+    for (const auto& poly : f.Outlines)
+        if (!Inside(s.A, poly))
+            for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+                if (Properly(s.A, s.B, poly[i], poly[j]))
+                    return "an outline";
+    for (const auto& [c, r] : f.Rings) {
+        if (std::hypot(s.A.X - c.X, s.A.Y - c.Y) < r)
+            continue;
+        // The nearest point of the segment to the centre, and whether the far end leaves the ring.
+        const double dx = s.B.X - s.A.X, dy = s.B.Y - s.A.Y;
+        const double t = std::clamp(((c.X - s.A.X) * dx + (c.Y - s.A.Y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        if (std::hypot(s.A.X + t * dx - c.X, s.A.Y + t * dy - c.Y) < r - 1e-9)
+            return "a ring";
+    }
+    for (const TSeg& o : f.Leaders)
+        if (Properly(s.A, s.B, o.A, o.B))
+            return "a leader";
+    return {};
+}
+
+TDrawnFacade DrawnFacade(const TEntityCollection& entities, int32_t from) {
+    TDrawnFacade f;
+    std::vector<const TDwgLine*> level, slanted;
+    std::vector<const TDwgText*> texts;
+    for (int32_t i = from; i < entities.Count(); ++i) {
+        const TEntity* e = entities.GetEntity(i);
+        if (const auto* l = dynamic_cast<const TDwgLine*>(e)) {
+            const TVec3 a = l->StartPoint(), b = l->EndPoint();
+            if (std::fabs(a.Y - b.Y) < 1e-9)
+                level.push_back(l);
+            else if (std::fabs(a.X - b.X) > 1e-9)
+                slanted.push_back(l);
+        } else if (const auto* c = dynamic_cast<const TDwgCircle*>(e)) {
+            f.Rings.push_back({{c->Center().X, c->Center().Y}, c->Radius()});
+        } else if (const auto* p = dynamic_cast<const TDwgPolyLine*>(e); p && p->IsClosed()) {
+            std::vector<TCadPos> poly;
+            for (int32_t k = 0; k < p->VertexCount(); ++k)
+                poly.push_back({p->GetVertex(k).X, p->GetVertex(k).Y});
+            f.Outlines.push_back(poly);
+        } else if (const auto* t = dynamic_cast<const TDwgText*>(e)) {
+            texts.push_back(t);
+        }
+    }
+    auto near = [](const TCadPos& p, const TVec3& q) { return std::hypot(p.X - q.X, p.Y - q.Y) < 1e-6; };
+    for (const TDwgLine* shelf : level)
+        for (const TDwgLine* l : slanted)
+            for (const TVec3& end : {shelf->StartPoint(), shelf->EndPoint()}) {
+                std::optional<TSeg> leader;
+                if (near({end.X, end.Y}, l->EndPoint()))
+                    leader = TSeg{{l->StartPoint().X, l->StartPoint().Y}, {end.X, end.Y}};
+                else if (near({end.X, end.Y}, l->StartPoint()))
+                    leader = TSeg{{l->EndPoint().X, l->EndPoint().Y}, {end.X, end.Y}};
+                if (!leader)
+                    continue;
+                f.Leaders.push_back(*leader);
+                const double left = std::min(shelf->StartPoint().X, shelf->EndPoint().X);
+                for (const TDwgText* t : texts)
+                    if (std::fabs(t->Position().Y - 1 - end.Y) < 1e-6 && std::fabs(t->Position().X - 1 - left) < 1e-6)
+                        f.Of[t->Text().toStdString()].push_back(*leader);
+            }
+    return f;
+}
+
+
+// Three lines of the library's raised heads on 1.0 m pipes (road, type 1, openings of 1.2 m) under 6 m, the
+// inlet facade at 1:100 as the sheet draws it: each pipe's number, with no room on its -30° diameter, stands
+// on a shelf, and each leader of the facade, measured on the drawn entities, leaves its own element crossing
+// no wing or foot, no ring of another pipe and no other callout's leader (crossing its own pipe's rings and
+// the portal's edge above it, the way out of the portal, is its own). Two leaders made by hand show the
+// measure bites: one from the first pipe out left through the left wing, one from it to the second pipe's
+// centre through that pipe's rings.
+TEST_F(Round1484SheetGeometryTestBase, ThreePipesFacadeLeadersCrossNoForeignOutline) {
+    ASSERT_TRUE(Loaded);
+    TTestVariant1484* v = RowVariant({&Kinds[3], 6.0, true});
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->GetHoleCount(), 3);
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
+    TCadFrame rect{};
+    v->DrawInletFacade(maker, rect, 0, 0, 0.01);
+    const TDrawnFacade f = DrawnFacade(maker.Block->Entities(), 0);
+    // The wings and their feet: four closed outlines; an opening and a pipe ring a line.
+    ASSERT_EQ(f.Outlines.size(), 4u);
+    ASSERT_EQ(f.Rings.size(), 6u);
+    const std::vector<TSeg> numbers = f.LeadersOf(QStringLiteral("1000"));
+    ASSERT_EQ(numbers.size(), 3u);
+    for (const TSeg& s : f.Leaders)
+        EXPECT_EQ(ForeignCrossing(f, s), "") << s.A.X << "," << s.A.Y << " -> " << s.B.X << "," << s.B.Y;
+    // Each number's leader starts inside a pipe ring (D 1.0: radius 5 mm at 1:100), a different pipe each.
+    std::vector<size_t> pipes;
+    for (const TSeg& s : numbers)
+        for (size_t k = 0; k < f.Rings.size(); ++k)
+            if (std::fabs(f.Rings[k].second - 5) < 1e-9 &&
+                std::hypot(s.A.X - f.Rings[k].first.X, s.A.Y - f.Rings[k].first.Y) < 5)
+                pipes.push_back(k);
+    std::sort(pipes.begin(), pipes.end());
+    EXPECT_EQ(std::unique(pipes.begin(), pipes.end()) - pipes.begin(), 3);
+
+    // The faults: the leftmost leader's start taken out left 30 mm, through the left wing; and to the centre of
+    // the pipe ring nearest it but its own.
+    const TSeg* first = &numbers[0];
+    for (const TSeg& s : numbers)
+        if (s.A.X < first->A.X)
+            first = &s;
+    EXPECT_EQ(ForeignCrossing(f, {first->A, {first->A.X - 30, first->A.Y}}), "an outline");
+    TCadPos next{1e9, 0};
+    for (const auto& [c, r] : f.Rings)
+        if (std::fabs(r - 5) < 1e-9 && c.X > first->A.X + 5 && c.X < next.X)
+            next = c;
+    EXPECT_EQ(ForeignCrossing(f, {first->A, next}), "a ring");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Round1484SheetGeometryTest, ::testing::ValuesIn(Rows()),

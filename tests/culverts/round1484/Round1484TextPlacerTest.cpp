@@ -151,84 +151,107 @@ TEST_F(Round1484DiameterNumbers, ANumberLongerThanTheRoomGoesBeyondTheCircleOnTh
     EXPECT_NEAR(carried->EndPoint().Y, 0, 1e-9);
 }
 
+// The shelf search takes the circle as its chords, standing 0.05 off it at most (culvertsheet::ChordSag): for
+// radius 4 that is 20 chords of 18° (2 acos(1 - 0.05 / 4) = 18.13° a chord at most), their middles at 9°,
+// 27°, ... from the x axis, 4 cos 9° = 3.95075 off the centre. A text on a shelf stands 1 over the shelf's
+// end and 1 past it; with its margin of 0.9 (culvertsheet::ShelfGap) its box comes to 0.1 past the leader's
+// end either way.
+
 // Asked to, a number with no room in a circle of radius 4 and none past the line's end (upright lines at
 // x = 9.8, 17 and 24 from y = -1 up strike every place from x = 5 to 15 there), whose place over the line's
-// point wanted (x = 2) lies on the circle, stands level on a shelf. Leaders from (2, 0): to the right every
-// shelf's number meets an upright; up-left at 120° the number, from the shelf's end + 1 to its start - 1 and
-// 1 over it, keeps 0.9 off the circle first at a leader 4.5 long: its box grown by 0.9 has its corner nearest
-// the centre at (2 - 2.25 - 1 + 0.9, 4.5 sin 60° + 1 - 0.9) = (-0.35, 3.9971), 4.0124 off (at 4.25 the corner
-// (-0.225, 3.7806) lies 3.787 off, inside); at 135° only from 5.25. So the leader runs from (2, 0) to
-// (-0.25, 3.8971), the shelf from there 10 + 2 to the left, and the number starts at (-11.25, 4.8971), level.
+// point wanted (x = 2) lies on the circle, stands level on a shelf, its leader from the line's middle, the
+// leader's end no lower than the line (the shelf is not asked to fall). Rising right every number meets an
+// upright. Rising left at 135° the margin's corner nearest the centre, (-L/√2 - 0.1, L/√2 + 0.1), lies on the
+// 135° diagonal, a chord's middle: it clears that chord from L + 0.1·√2 = 4 cos 9°, L = 3.80933; at 120° the
+// corner clears the chord about 117° only from L = 3.82149 (its distance along 117° is 0.99863 L + 0.13450).
+// So the leader runs from (0, 0) up-left L long, the shelf from its end 10 + 2 to the left, and the number
+// starts 1 past and 1 over the shelf's far end, level. Its leader and shelf cross the circle the line lies
+// in, the number's own element.
 TEST_F(Round1484DiameterNumbers, ANumberWithNoRoomOnItsLineStandsOnAShelfWhereAsked) {
     for (const double x : {9.8, 17.0, 24.0})
         made->Line(x, -1, x, 40);
     TDwgText* t = Number(4, 0, true);
     ASSERT_NE(t, nullptr);
-    const double y = 4.5 * std::sin(std::numbers::pi * 2 / 3);
-    EXPECT_NEAR(t->BaseLineStart().X, -11.25, 1e-9);
-    EXPECT_NEAR(t->BaseLineStart().Y, y + 1, 1e-9);
+    const double lead = 4 * std::cos(9 * std::numbers::pi / 180) - 0.1 * std::numbers::sqrt2;
+    const double e = lead / std::numbers::sqrt2;
+    EXPECT_NEAR(t->BaseLineStart().X, -e - 11, 1e-9);
+    EXPECT_NEAR(t->BaseLineStart().Y, e + 1, 1e-9);
     EXPECT_NEAR(t->Rotation(), 0, 1e-9);
+    // The uprights, the circle, the line, the number, its leader and its shelf.
     ASSERT_EQ(Count(), 8);
-    const auto* leader = dynamic_cast<const TDwgLine*>(made->Block->Entities().GetEntity(5));
-    const auto* shelf = dynamic_cast<const TDwgLine*>(made->Block->Entities().GetEntity(6));
+    const auto* leader = dynamic_cast<const TDwgLine*>(made->Block->Entities().GetEntity(6));
+    const auto* shelf = dynamic_cast<const TDwgLine*>(made->Block->Entities().GetEntity(7));
     ASSERT_NE(leader, nullptr);
     ASSERT_NE(shelf, nullptr);
-    EXPECT_NEAR(leader->StartPoint().X, 2, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().X, 0, 1e-9);
     EXPECT_NEAR(leader->StartPoint().Y, 0, 1e-9);
-    EXPECT_NEAR(leader->EndPoint().X, -0.25, 1e-9);
-    EXPECT_NEAR(leader->EndPoint().Y, y, 1e-9);
-    EXPECT_NEAR(shelf->EndPoint().X, -12.25, 1e-9);
-    EXPECT_NEAR(shelf->EndPoint().Y, y, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, -e, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().Y, e, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, -e - 12, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().Y, e, 1e-9);
 }
 
-// Shelves may fall as well as rise, but a floor keeps them over it. Radius 4, uprights at x = 9.8, 17 and 24
-// from y = -1 up, and a level line at y = 2 across the view, which strikes every place past the line's end
-// and costs a rising leader 5 more. Falling right at -60° the number, from the shelf's start + 1 to + 11, 1
-// over it, keeps 0.9 off the uprights (its box grown by 0.9 stays under y = -1) from a leader 6.25 long: its
-// end (2 + 3.125, -6.25 sin 60°) = (5.125, -5.4127), the grown box's top -1.0127 (at 6.0, -0.796). Falling
-// left it keeps 0.9 off the circle only from 8.75, rising it costs 4.5 + 5 (the place at 120° of the test before).
+// Shelves may fall as well as rise where asked, but a floor keeps them over it. Radius 4, uprights at x
+// = 9.8, 17 and 24 from y = -1 up, and level lines at y = 2 and 3 across the view; every leader leaving the
+// circle costs 5 more for it, and 5 for each line it crosses.
+// - Falling left at -135° from (x0, 0), the number's box with its margin (0.1 past the leader's end, 0.1 to
+//   4.4 over it) keeps clear of the line at 2 from an end at y = -2.4 (L = 2.4·√2) and clear of the circle,
+//   whose leftmost chord end is (-4, 0), from an end at x = -3.9: x0 = -3.9 + 2.4 = -1.5. A lower end costs
+//   √2 more of leader for each 1 less of offset: the least cost is 1.5 + 3.394 + 5 = 9.894. Falling right,
+//   the box must pass under the uprights' feet: 5.4 / sin 60° + 5 = 11.235.
+// - Rising, every leader crosses both lines: at 120° from the line's middle the box first clears the circle's
+//   chord about 117° at L = 3.82149 (along 117° its corner stands 0.99863 L + 0.13450 off, 4 cos 9° needed),
+//   but that shelf, at y = 3.3095, runs 0.31 over the line at 3 and reads as it; so do the next two leads a
+//   step of 0.25 on; the third, L = 4.57149, stands 0.959 over it: cost 4.571 + 15 (135° needs more).
 // With the floor at y = -3 the shelf must stand at y = -2 or over it: no falling leader leaves the number
-// clear there, and the rising one is taken, the number from (-11.25, 4.5 sin 60° + 1).
+// clear there, and the rising one is taken.
 TEST_F(Round1484DiameterNumbers, AShelfStandsOverTheFloorGiven) {
     const double inf = std::numeric_limits<double>::infinity();
-    const double rise = 4.5 * std::sin(std::numbers::pi / 3), fall = 6.25 * std::sin(std::numbers::pi / 3);
+    const double sin60 = std::sin(std::numbers::pi / 3);
+    const double rise = 3.82149 + 0.75;
     struct TCase {
-        double Floor, X, Y;
+        double Floor, X, Y, Tolerance;
     };
-    for (const TCase& c : {TCase{-inf, 5.125 + 1, -fall + 1}, TCase{-3, -11.25, rise + 1}}) {
+    for (const TCase& c :
+         {TCase{-inf, -3.9 - 11, -2.4 + 1, 1e-9}, TCase{-3, -rise / 2 - 11, rise * sin60 + 1, 1e-4}}) {
         SetUp();
         culvertsheet::TextsMoved();
         for (const double x : {9.8, 17.0, 24.0})
             made->Line(x, -1, x, 40);
         made->Line(-60, 2, 60, 2);
+        made->Line(-60, 3, 60, 3);
         TDwgText* t = Number(4, 0, true, true, c.Floor);
         ASSERT_NE(t, nullptr);
-        EXPECT_NEAR(t->BaseLineStart().X, c.X, 1e-9) << c.Floor;
-        EXPECT_NEAR(t->BaseLineStart().Y, c.Y, 1e-9) << c.Floor;
+        EXPECT_NEAR(t->BaseLineStart().X, c.X, c.Tolerance) << c.Floor;
+        EXPECT_NEAR(t->BaseLineStart().Y, c.Y, c.Tolerance) << c.Floor;
         EXPECT_NEAR(t->Rotation(), 0, 1e-9);
     }
 }
 
 // A number with no room inside a circle of radius 4 (over the line's middle its corner (5, 3.5) lies 6.1 off
-// the centre) whose every shelf within a 20 long leader is struck: level lines at y = 2, 4, ..., 22 across the
-// view come within 0.9 of every such number. The leaders go on to 35: up at 60° the first clear one is 25.5
-// long (the steps of 0.25), its end (2 + 12.75, 25.5 sin 60°) = (14.75, 22.084), the number 1 over it from
-// x = 15.75, its box with its margin from y = 22.184, clear of the line at 22 (at 25.25 the end's 21.867
-// leaves the box's margin reaching 21.967, under it).
+// the centre) whose every shelf within a 20 long leader is struck: level lines at y = 2, 4, ..., 22 across
+// the view come within 0.9 of every such number; an upright at x = -9.8 from y = -1 up costs every leader
+// up-left 5 more. The leaders go on to 35: up at 60° from the line's middle the number's box with its margin
+// (0.1 over the leader's end) first clears the line at 22 with the shelf at 21.9 (L = 21.9 / sin 60°), but
+// that shelf runs along the line, nearer than 0.9; the leads on in steps of 0.25 leave it so until the fifth,
+// the shelf at 22.98, and there the number stands 1 over it from 1 past its end. At 45° the shelf at 21.9 is
+// the first clear too, and the next lead crosses the line at 22 as well (5 more).
 TEST_F(Round1484DiameterNumbers, ANumberWithNoRoomInsideTheCircleTakesALongerLeaderWhereShortOnesAreStruck) {
     for (int32_t k = 1; k <= 11; ++k)
         made->Line(-60, 2.0 * k, 60, 2.0 * k);
+    made->Line(-9.8, -1, -9.8, 40);
     TDwgText* t = Number(4, 0, true);
     ASSERT_NE(t, nullptr);
-    const double y = 25.5 * std::sin(std::numbers::pi / 3);
-    EXPECT_NEAR(t->BaseLineStart().X, 15.75, 1e-9);
+    const double lead = 21.9 / std::sin(std::numbers::pi / 3) + 5 * 0.25;
+    const double x = lead / 2, y = lead * std::sin(std::numbers::pi / 3);
+    EXPECT_NEAR(t->BaseLineStart().X, x + 1, 1e-9);
     EXPECT_NEAR(t->BaseLineStart().Y, y + 1, 1e-9);
     EXPECT_NEAR(t->Rotation(), 0, 1e-9);
-    const auto* leader = dynamic_cast<const TDwgLine*>(made->Block->Entities().GetEntity(Count() - 3));
+    const auto* leader = dynamic_cast<const TDwgLine*>(made->Block->Entities().GetEntity(Count() - 2));
     ASSERT_NE(leader, nullptr);
-    EXPECT_NEAR(leader->StartPoint().X, 2, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().X, 0, 1e-9);
     EXPECT_NEAR(leader->StartPoint().Y, 0, 1e-9);
-    EXPECT_NEAR(leader->EndPoint().X, 14.75, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, x, 1e-9);
     EXPECT_NEAR(leader->EndPoint().Y, y, 1e-9);
 }
 
