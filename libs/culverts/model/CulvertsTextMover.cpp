@@ -342,15 +342,22 @@ private:
     std::vector<int32_t> FSum;
 };
 
+// Whether the segment A-B and the stroke K cross: the ends of each lie on the two sides of the other (a
+// touch at an end, or lying along it, is no crossing).
+bool CrossesStroke(const TCadPos& a, const TCadPos& b, const culvertsheet::TStroke& k) {
+    const auto side = [](const TCadPos& o, const TCadPos& d, double x, double y) {
+        return (d.X - o.X) * (y - o.Y) - (d.Y - o.Y) * (x - o.X);
+    };
+    return side(a, b, k.X1, k.Y1) * side(a, b, k.X2, k.Y2) < 0 &&
+           side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) * side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) < 0;
+}
+
 } // namespace
 
 bool culvertsheet::CrossesForeignOutline(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b,
                                          const TCadPos& target) {
     if (!maker.Block)
         return false;
-    auto side = [](const TCadPos& o, const TCadPos& d, double x, double y) {
-        return (d.X - o.X) * (y - o.Y) - (d.Y - o.Y) * (x - o.X);
-    };
     // Whether (X, Y) lies inside the outline Owner draws (a circle, or a closed polyline by its vertices).
     auto holds = [](const TEntity* owner, double x, double y) {
         if (const auto* c = dynamic_cast<const TDwgCircle*>(owner))
@@ -414,8 +421,7 @@ bool culvertsheet::CrossesForeignOutline(const TDwgMaker& maker, const TCadPos& 
             if (!strokes.Outline[i] && !dynamic_cast<const TDwgCircle*>(owner))
                 return;
             const TStroke& k = strokes.Strokes[i];
-            if (side(a, b, k.X1, k.Y1) * side(a, b, k.X2, k.Y2) < 0 &&
-                side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) * side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) < 0)
+            if (CrossesStroke(a, b, k))
                 crossed = !own(owner, k);
         });
     return crossed;
@@ -424,9 +430,6 @@ bool culvertsheet::CrossesForeignOutline(const TDwgMaker& maker, const TCadPos& 
 bool culvertsheet::CrossesLeader(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b) {
     if (!maker.Block)
         return false;
-    auto side = [](const TCadPos& o, const TCadPos& d, double x, double y) {
-        return (d.X - o.X) * (y - o.Y) - (d.Y - o.Y) * (x - o.X);
-    };
     const TBlockStrokes& strokes = StrokesOf(maker);
     constexpr double Near = 1e-6;
     // Whether a level line of the block other than stroke I has an end at (X, Y): a shelf.
@@ -449,10 +452,7 @@ bool culvertsheet::CrossesLeader(const TDwgMaker& maker, const TCadPos& a, const
                                   if (!dynamic_cast<const TDwgLine*>(strokes.Owners[i]) || std::fabs(k.Y1 - k.Y2) <= Near ||
                                       std::fabs(k.X1 - k.X2) <= Near)
                                       return;
-                                  if (side(a, b, k.X1, k.Y1) * side(a, b, k.X2, k.Y2) < 0 &&
-                                      side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) *
-                                              side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) <
-                                          0)
+                                  if (CrossesStroke(a, b, k))
                                       crossing.push_back(i);
                               });
     for (const size_t i : crossing) {
@@ -484,20 +484,10 @@ bool culvertsheet::SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCad
     };
     // The strokes of the block the segment A-B crosses.
     auto crossings = [&](const TCadPos& a, const TCadPos& b) {
-        auto side = [](const TCadPos& o, const TCadPos& d, double x, double y) {
-            return (d.X - o.X) * (y - o.Y) - (d.Y - o.Y) * (x - o.X);
-        };
         const TBlockStrokes& strokes = StrokesOf(maker);
         int32_t n = 0;
         strokes.Index.ForEachNear({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, 0,
-                                  [&](size_t i) {
-                                      const TStroke& k = strokes.Strokes[i];
-                                      if (side(a, b, k.X1, k.Y1) * side(a, b, k.X2, k.Y2) < 0 &&
-                                          side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) *
-                                                  side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) <
-                                              0)
-                                          ++n;
-                                  });
+                                  [&](size_t i) { n += CrossesStroke(a, b, strokes.Strokes[i]) ? 1 : 0; });
         return n;
     };
     // Whether the level shelf A-B runs along a level stroke of the block nearer than ShelfGap over or under

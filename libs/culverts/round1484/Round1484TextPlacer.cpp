@@ -334,8 +334,8 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
         if (!shelfBelow)
             bottom = std::max(bottom, std::min(p.Y, q.Y));
         const TCadFrame bounds{-Far, bottom, Far, Far};
-        TDwgText* number = maker.TextEx(0, s, box(prefer * length - w / 2, 1).Start.X,
-                                        box(prefer * length - w / 2, 1).Start.Y, h, angleDeg, 1, 0);
+        const TCadPos at = box(prefer * length - w / 2, 1).Start;
+        TDwgText* number = maker.TextEx(0, s, at.X, at.Y, h, angleDeg, 1, 0);
         if (culvertsheet::SetNumberOnShelf(maker, *number, p, q, ShortLead, bounds) ||
             (!roomInside() && culvertsheet::SetNumberOnShelf(maker, *number, p, q, LongLead, bounds))) {
             texts.Keep(*number, false);
