@@ -59,13 +59,14 @@ double TBoxCulvertVariant::GetOutletFootingDepth() {
 }
 
 // Both builds draw each head's footing its footing depth under the invert (the northern build's deep
-// footing, the ordinary one's under the end block) and no wall under it.
+// footing, the ordinary one's under the end block) and no wall under it; the ordinary build takes it 0.25 m
+// under a deeper frost, the northern one draws its deep footing at its depth whatever the frost.
 double TBoxCulvertVariant::GetInletFoundationDepth() {
-    return FootingLevel(GetUpperHeadLevel(), GetInletFootingDepth());
+    return FootingLevel(GetUpperHeadLevel(), GetInletFootingDepth(), !SevereClimate());
 }
 
 double TBoxCulvertVariant::GetOutletFoundationDepth() {
-    return FootingLevel(GetLowerHeadLevel(), GetOutletFootingDepth());
+    return FootingLevel(GetLowerHeadLevel(), GetOutletFootingDepth(), !SevereClimate());
 }
 
 double TBoxCulvertVariant::StructureHeight(int32_t headType) {

@@ -365,11 +365,14 @@ double TCustomBoxCulvertVariant::DischargePerHole() const {
     return CulvertExpense() / FHoleCount;
 }
 
-double TCustomBoxCulvertVariant::FootingLevel(double headLevel, double footingDepth) {
+double TCustomBoxCulvertVariant::FootingLevel(double headLevel, double footingDepth, bool belowFrost) {
     const TCulvert* culvert = GetCulvertObject();
-    const double frost = culvert ? culvert->FrostZone() : 0;
     const double i = GetGradient() / 1000;
-    return headLevel - std::max(frost + 0.25, footingDepth / std::sqrt(1 + i * i));
+    const double depth = footingDepth / std::sqrt(1 + i * i);
+    if (!belowFrost)
+        return headLevel - depth;
+    const double frost = culvert ? culvert->FrostZone() : 0;
+    return headLevel - std::max(frost + 0.25, depth);
 }
 
 double TCustomBoxCulvertVariant::GetCriticalDepth() {

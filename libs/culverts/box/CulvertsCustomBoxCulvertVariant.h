@@ -157,10 +157,11 @@ protected:
     // The discharge per hole.
     double DischargePerHole() const;
     // The level of the bottom of a head's footing FootingDepth under the invert at the head's level
-    // HeadLevel (measured square to the pipe), or frost + 0.25 m under it where the frost goes deeper: where
-    // the long sections of the box builds draw each head's footing, so the levels of the heads' foundations
-    // (H7, H9) they print.
-    double FootingLevel(double headLevel, double footingDepth);
+    // HeadLevel (measured square to the pipe), or, where BelowFrost, frost + 0.25 m under it where the frost
+    // goes deeper: where the long sections of the box builds draw each head's footing, so the levels of the
+    // heads' foundations (H7, H9) they print. The northern build draws its deep footing at its own depth
+    // whatever the frost, so it asks for no frost.
+    double FootingLevel(double headLevel, double footingDepth, bool belowFrost = true);
     // The double at Offset of the pitching-quantities row of a type (head type as branch).
     double QuantityDouble(int32_t headType, int32_t pitchingType, int32_t offset);
     // The double a zone of PitchingType reads at its type's place among Offsets (by type 0, 1, ...) of

@@ -1099,11 +1099,11 @@ TEST_F(BoxNorthernLongSectionTest, WithoutDesignPointsNothingIsDrawn) {
 
 // The levels of the heads' foundations (H7, H9) are the bottoms of the deep footings the northern section
 // draws under its heads: on the level pipe at 100, the type 0 head's slab 0.3 and its 0.02 + 3 + 0.1 m of
-// end links and bed, 3.42 under the invert, whatever the frost down to 2.0 (0.25 under it still shallower);
-// the foundation's wall (0.3) lies over the footing, not under it.
+// end links and bed, 3.42 under the invert, whatever the frost (the section draws the footing there even
+// where 0.25 under a 4 m frost lies deeper); the foundation's wall (0.3) lies over the footing, not under it.
 TEST_F(BoxNorthernLongSectionTest, HeadFoundationLevelsAreTheDeepFootingsBottoms) {
     ASSERT_TRUE(D->SevereClimate());
-    for (const double frost : {0.0, 2.0}) {
+    for (const double frost : {0.0, 2.0, 4.0}) {
         SCOPED_TRACE(frost);
         Culvert->SetFrostZone(frost);
         EXPECT_NEAR(D->GetInletFoundationDepth(), 96.58, 1e-9);

@@ -123,9 +123,10 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
 // wall's foundation value F (the foundation row's byte 28, the northern build's byte 36; series 2119's slab,
 // byte 36), a gap of 0.01 m (series 2119: 0.02 m), two layers of 0.1 m and the foundation type's tenth (0.1
 // for the precast type 1, 0.3 for the monolithic type 3, 0.6 on piles); each head's foundation goes down
-// to the bottom of its footing, or 0.25 m below the frost, the deeper, square to the pipe under the invert
-// at the head's front with no wall under it: the ordinary build's and series 2119's footing is its head
-// row's footing depth (byte 60), where the footing under the end block is drawn, the northern build's its
+// to the bottom of its footing, or (but in the northern build, whose deep footing is drawn at its depth
+// whatever the frost) 0.25 m below the frost, the deeper, square to the pipe under the invert at the
+// head's front with no wall under it: the ordinary build's and series 2119's footing is its head row's
+// footing depth (byte 60), where the footing under the end block is drawn, the northern build's its
 // byte 44 and its 0.02 + 3 + 0.1 m of end links and bed, where its deep footing is drawn under the head; the
 // check finds each footing's bottom drawn at the marks H7 and H9.
 // The heads' fronts: the pipe's ends laid centred on the design's slope points (sheetcheck::PipeEnds) by
@@ -149,7 +150,7 @@ sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
         TLibraryRow head(k.Northern ? 132 : k.Series2119 ? 164 : 180);
         v.FindHeadRecord(head, heads[i], true);
         const double footing = k.Northern ? head.Metres(44) + 0.02 + 3 + 0.1 : head.Metres(60);
-        d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(footing, k.Gradient, frost);
+        d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(footing, k.Gradient, k.Northern ? 0.0 : frost);
         if (k.Northern) {
             // The northern head's end links: one of 3.02 m and a joint for each step depth (3, 2, 1.2, 0.85 m)
             // its middle depth (byte 108) stays under.
