@@ -2,6 +2,7 @@
 // its text clear of the strokes and texts around it and its leader out of every other text's letters.
 #include "culverts/model/CulvertsTextMover.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -52,6 +53,26 @@ TEST_F(ViewShelfLabelTest, AMarkOnAStrokeSlidesAlongItsShelfTheLeastThatClearsIt
     labels.Add(Label);
     labels.Place(Maker, View);
     ExpectAt(-4.5);
+    EXPECT_NEAR(Label.Leaders[0]->EndPoint().X, -5, 1e-9);
+    EXPECT_NEAR(Label.Leaders[0]->EndPoint().Y, 0, 1e-9);
+}
+
+TEST_F(ViewShelfLabelTest, AMoveThatWouldTakeItsLeaderThroughAnotherBlocksOutlineGivesWayToTheNextLeast) {
+    // The leader goes down to (-5, 0), as in the first case; a closed outline, another block, from (-7, 3) to
+    // (-3, 6) stands over that point. From (-4.5, 9.5) the leader runs through it (x -4.66 to -4.82 over its
+    // height), and so it does from every place left of the line up to 6.5 left (x from -6.5 + 1.5·y/9.5 at
+    // most: -5.55 at y 6). From (6.5, 9.5), 6.5 right, it passes x -5 + 11.5·y/9.5: 2.26 at y 6 and -1.37 at
+    // y 3, right of the block; a rise with the mark still left keeps it through the block, and one over the
+    // line at x = 6 is 20.8. The mark goes 6.5 right.
+    TPosArray block;
+    for (const TCadPos& p : {TCadPos{-7, 3}, TCadPos{-3, 3}, TCadPos{-3, 6}, TCadPos{-7, 6}})
+        block.AddPos(p);
+    Maker.Polyline(block, true, 0);
+    Write({-5, 0});
+    culvertsheet::TShelfLabels labels;
+    labels.Add(Label);
+    labels.Place(Maker, View);
+    ExpectAt(6.5);
     EXPECT_NEAR(Label.Leaders[0]->EndPoint().X, -5, 1e-9);
     EXPECT_NEAR(Label.Leaders[0]->EndPoint().Y, 0, 1e-9);
 }

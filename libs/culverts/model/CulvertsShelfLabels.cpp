@@ -42,10 +42,25 @@ struct TLead {
 };
 
 // How far a mark goes at most: along its shelf's line either way, away from its blocks, and how long its
-// leaders may grow.
+// leaders may grow; and whether a place whose leader runs through an outline that is not its block's is
+// refused (LeaderThroughOutline).
 struct TReach {
     double Along = 0, Away = 0, Leader = 0;
+    bool OwnOutlinesOnly = true;
 };
+
+// Whether a leader from its shelf's end At to Fixed, the point on its block it names, runs through a
+// closed outline or a circle that is not its block's (culvertsheet::CrossesForeignOutline), short of the
+// last LeaderEndKept of its way: there the leader meets the face it ends on, which a neighbour's outline
+// may double (a joint, a slab laid on a wall).
+bool LeaderThroughOutline(const TDwgMaker& maker, const TCadPos& at, const TCadPos& fixed) {
+    const double length = std::hypot(fixed.X - at.X, fixed.Y - at.Y);
+    if (length <= culvertsheet::LeaderEndKept)
+        return false;
+    const double k = (length - culvertsheet::LeaderEndKept) / length;
+    const TCadPos shortened{at.X + (fixed.X - at.X) * k, at.Y + (fixed.Y - at.Y) * k};
+    return culvertsheet::CrossesForeignOutline(maker, at, shortened, fixed);
+}
 
 // The rises (along the direction) from 0 to Most at which every leader of Leads, its shelf end moved by
 // (Dx, Direction·rise), is no longer than Cap or than it is now, the longer: an interval, none where no
@@ -94,7 +109,8 @@ std::optional<TCadPos> ClearMove(const TDwgMaker& maker, const culvertsheet::TSh
     auto textAt = [&](size_t i) { return dynamic_cast<const TDwgText*>(entities.GetEntity(texts.Entities[i])); };
     const TTextSpot self = SpotOfText(*label.Text);
 
-    // Whether the leaders, drawn from the shelf moved by (dx, dy), run through no text's letters.
+    // Whether the leaders, drawn from the shelf moved by (dx, dy), run through no text's letters (and, where
+    // asked, through no outline but their blocks').
     auto leadersClear = [&](double dx, double dy) {
         TTextSpot moved = self;
         moved.X += dx;
@@ -102,6 +118,8 @@ std::optional<TCadPos> ClearMove(const TDwgMaker& maker, const culvertsheet::TSh
         for (const TLead& l : leads) {
             const TStroke k{l.OnShelf.X + dx, l.OnShelf.Y + dy, l.Fixed.X, l.Fixed.Y};
             if (ThroughLetters(moved, k))
+                return false;
+            if (limits.OwnOutlinesOnly && LeaderThroughOutline(maker, {k.X1, k.Y1}, l.Fixed))
                 return false;
             bool clear = true;
             const TCadFrame frame{std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)};
@@ -230,16 +248,24 @@ std::optional<TCadPos> PlaceOne(TDwgMaker& maker, const culvertsheet::TShelfLabe
     const TCadFrame box = culvertsheet::MeasuredTextBox(*label.Text);
     const TVec3 a = label.Shelf->StartPoint(), b = label.Shelf->EndPoint();
     const double width = std::max({box.Right, a.X, b.X}) - std::min({box.Left, a.X, b.X});
-    std::optional<TCadPos> move =
-        ClearMove(maker, label, leads, direction, view, {width, culvertsheet::LabelReach, culvertsheet::LeaderShort});
-    if (!move)
+    // Each reach is tried with the leaders kept out of the outlines of other blocks first; where no place of
+    // any reach keeps them so, the same reaches again with that left aside.
+    std::optional<TCadPos> move;
+    for (const bool ownOnly : {true, false}) {
         move = ClearMove(maker, label, leads, direction, view,
-                         {std::max(width, culvertsheet::LeaderFar), culvertsheet::LeaderFar, culvertsheet::LeaderFar});
-    // Where nothing that near is clear, the first reach with leaders of any length: a long leader reads
-    // better than one through a text.
-    if (!move)
-        move = ClearMove(maker, label, leads, direction, view,
-                         {width, culvertsheet::LabelReach, std::numeric_limits<double>::infinity()});
+                         {width, culvertsheet::LabelReach, culvertsheet::LeaderShort, ownOnly});
+        if (!move)
+            move = ClearMove(maker, label, leads, direction, view,
+                             {std::max(width, culvertsheet::LeaderFar), culvertsheet::LeaderFar,
+                              culvertsheet::LeaderFar, ownOnly});
+        // Where nothing that near is clear, the first reach with leaders of any length: a long leader reads
+        // better than one through a text.
+        if (!move)
+            move = ClearMove(maker, label, leads, direction, view,
+                             {width, culvertsheet::LabelReach, std::numeric_limits<double>::infinity(), ownOnly});
+        if (move)
+            break;
+    }
     if (move && (move->X != 0 || move->Y != 0))
         Shift(label, move->X, move->Y);
     return move;

@@ -189,7 +189,10 @@ public:
     // any length (one through a text is worse than a long one). Where that leaves a mark without a place, the marks are tried the other way round,
     // and then each mark still without one is placed with one other set aside, that other placed again
     // after it. A mark no such move clears is set as Place(Maker) sets it where its leaders stay within
-    // LeaderFar, else stays. Returns the marks no move cleared.
+    // LeaderFar, else stays. Each of those reaches first refuses a place where a leader, short of its last
+    // LeaderEndKept, runs through a closed outline or a circle that is not its block's (CrossesForeignOutline
+    // of the point it names); where no place of any reach is free of that, they are tried again without it.
+    // Returns the marks no move cleared.
     std::vector<TShelfLabel> Place(TDwgMaker& maker, const TCadFrame& view);
     // Once texts were placed after the marks (a view's level marks and dimensions): each mark set by
     // Place(Maker, View) whose text or shelf now stands within MarkGap of a stroke or a text, or whose
@@ -209,6 +212,9 @@ constexpr double LeaderShort = 20;
 constexpr double LeaderFar = 35;
 // The step, millimetres, of the moves along the shelf's line and of the rises tried for the leaders.
 constexpr double LabelStep = 0.5;
+// The last stretch of a view-framed mark's leader, millimetres, where it meets the face it ends on and may
+// cross an outline doubling that face.
+constexpr double LeaderEndKept = 0.9;
 
 // Sets again the callouts Maker's block holds from entity First up to End, written before strokes drawn
 // round them since. A callout is a level shelf (a line) followed by its first text, standing 1 over the
