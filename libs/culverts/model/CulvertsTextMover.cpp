@@ -464,7 +464,7 @@ bool culvertsheet::CrossesLeader(const TDwgMaker& maker, const TCadPos& a, const
 }
 
 bool culvertsheet::SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCadPos& p, const TCadPos& q,
-                                    double reach, const TCadFrame& bounds, bool elseThroughOutlines) {
+                                    double reach, const TCadFrame& bounds) {
     // Far enough to take the text out of the block's text index while its place is looked for.
     constexpr double Aside = 1e7;
     const double length = std::hypot(q.X - p.X, q.Y - p.Y);
@@ -516,99 +516,92 @@ bool culvertsheet::SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCad
     // longer one crosses no fewer strokes).
     const TCadPos middle{(p.X + q.X) / 2, (p.Y + q.Y) / 2};
     const TCadPos along = length > 0 ? TCadPos{(q.X - p.X) / length, (q.Y - p.Y) / length} : TCadPos{1, 0};
-    // With ElseThroughOutlines, a place whose leader or shelf crosses another element's outline or another
-    // callout's leader where no other is: a pipe of a row walled in by the concrete between the pipes (its
-    // outline taking in their walls) and a callout led over it leave a number inside it no other way out.
-    for (const bool crossing : {false, true}) {
-        if (std::isfinite(bestCost) || (crossing && !elseThroughOutlines))
-            break;
-        for (int32_t k = 0; k * ShelfStep <= std::max(0.0, length / 2 - ShelfEndKept) && k * ShelfStep < bestCost; ++k)
-            for (const double off : {k * ShelfStep, -k * ShelfStep}) {
-                if (k == 0 && off < 0)
+    for (int32_t k = 0; k * ShelfStep <= std::max(0.0, length / 2 - ShelfEndKept) && k * ShelfStep < bestCost; ++k)
+        for (const double off : {k * ShelfStep, -k * ShelfStep}) {
+            if (k == 0 && off < 0)
+                continue;
+            const TCadPos from{middle.X + off * along.X, middle.Y + off * along.Y};
+            for (const double deg : {60.0, 120.0, 45.0, 135.0, -60.0, -120.0, -45.0, -135.0}) {
+                const double a = deg * std::numbers::pi / 180;
+                const TCadPos dir{std::cos(a), std::sin(a)};
+                const double sg = dir.X > 0 ? 1 : -1;
+                // The text's base line start for the leader Lead long.
+                auto startAt = [&](double lead) {
+                    return TCadPos{from.X + lead * dir.X + (sg > 0 ? 1 : -1 - w), from.Y + lead * dir.Y + 1};
+                };
+                // The leads that keep the text and its shelf inside Bounds: each of their corners there moves
+                // along Dir as the lead grows, so that they form one interval.
+                double leadLo = ShelfLeadLeast, leadHi = reach;
+                auto keep = [&](double x0, double y0) {
+                    if (!ClipToBox(x0, y0, dir.X, dir.Y, bounds.Left, bounds.Right, yLow, yHigh, leadLo, leadHi))
+                        leadHi = -1;
+                };
+                const TCadPos start0 = startAt(0);
+                keep(start0.X - ShelfGap, from.Y);
+                keep(start0.X + w + ShelfGap, start0.Y + h + ShelfGap);
+                keep(from.X + sg * (w + 2), from.Y);
+                // No lead keeps it inside, or the least that does costs more than the best place found:
+                // nothing to look at along this way.
+                if (leadLo > leadHi + 1e-9 || std::fabs(off) + leadLo >= bestCost)
                     continue;
-                const TCadPos from{middle.X + off * along.X, middle.Y + off * along.Y};
-                for (const double deg : {60.0, 120.0, 45.0, 135.0, -60.0, -120.0, -45.0, -135.0}) {
-                    const double a = deg * std::numbers::pi / 180;
-                    const TCadPos dir{std::cos(a), std::sin(a)};
-                    const double sg = dir.X > 0 ? 1 : -1;
-                    // The text's base line start for the leader Lead long.
-                    auto startAt = [&](double lead) {
-                        return TCadPos{from.X + lead * dir.X + (sg > 0 ? 1 : -1 - w), from.Y + lead * dir.Y + 1};
-                    };
-                    // The leads that keep the text and its shelf inside Bounds: each of their corners there moves
-                    // along Dir as the lead grows, so that they form one interval.
-                    double leadLo = ShelfLeadLeast, leadHi = reach;
-                    auto keep = [&](double x0, double y0) {
-                        if (!ClipToBox(x0, y0, dir.X, dir.Y, bounds.Left, bounds.Right, yLow, yHigh, leadLo, leadHi))
-                            leadHi = -1;
-                    };
-                    const TCadPos start0 = startAt(0);
-                    keep(start0.X - ShelfGap, from.Y);
-                    keep(start0.X + w + ShelfGap, start0.Y + h + ShelfGap);
-                    keep(from.X + sg * (w + 2), from.Y);
-                    // No lead keeps it inside, or the least that does costs more than the best place found:
-                    // nothing to look at along this way.
-                    if (leadLo > leadHi + 1e-9 || std::fabs(off) + leadLo >= bestCost)
-                        continue;
-                    // Where every lead inside Bounds leaves a marked cell wholly in the text's box (ShelfGap wider),
-                    // none is clear: each lead lies within half a step of one of those tried, whose box shrunk by
-                    // that half step lies in its own.
-                    {
-                        const double lo = std::max(ShelfLeadLeast, leadLo) - 1e-6, hi = std::min(reach, leadHi) + 1e-6;
-                        const double shrink = ShelfStep / 2 + 1e-6;
-                        bool open = false;
-                        for (double lead = lo; !open && lead < hi + ShelfStep / 2; lead += ShelfStep) {
-                            const TCadPos s = startAt(lead);
-                            open = !occupied.AnyWithin({s.X - ShelfGap + shrink, s.Y - ShelfGap + shrink,
-                                                        s.X + w + ShelfGap - shrink, s.Y + h + ShelfGap - shrink});
-                        }
-                        if (!open)
-                            continue;
+                // Where every lead inside Bounds leaves a marked cell wholly in the text's box (ShelfGap wider),
+                // none is clear: each lead lies within half a step of one of those tried, whose box shrunk by
+                // that half step lies in its own.
+                {
+                    const double lo = std::max(ShelfLeadLeast, leadLo) - 1e-6, hi = std::min(reach, leadHi) + 1e-6;
+                    const double shrink = ShelfStep / 2 + 1e-6;
+                    bool open = false;
+                    for (double lead = lo; !open && lead < hi + ShelfStep / 2; lead += ShelfStep) {
+                        const TCadPos s = startAt(lead);
+                        open = !occupied.AnyWithin({s.X - ShelfGap + shrink, s.Y - ShelfGap + shrink,
+                                                    s.X + w + ShelfGap - shrink, s.Y + h + ShelfGap - shrink});
                     }
-                    // The slides along Dir from the least lead to Reach that the block's strokes and texts bar,
-                    // gathered once for the whole way.
-                    const TCadPos s0 = startAt(ShelfLeadLeast);
-                    const std::optional<std::vector<std::pair<double, double>>> barred =
-                        BarredSlidesOf(maker, {{s0.X, s0.Y, w, h, 0}}, dir.X, dir.Y, 0, reach - ShelfLeadLeast, ShelfGap,
-                                       true);
-                    if (!barred)
+                    if (!open)
                         continue;
-                    const std::vector<std::pair<double, double>> merged = MergedBarred(*barred);
-                    for (double lead = ShelfLeadLeast; lead <= reach;) {
-                        // The first lead from here that the strokes and texts leave free.
-                        const double from0 = lead - ShelfLeadLeast;
-                        const std::optional<double> t =
-                            NearestFreeOfMerged(merged, from0, from0, reach - ShelfLeadLeast);
-                        if (!t)
-                            break;
-                        lead = ShelfLeadLeast + *t;
-                        const TCadPos end{from.X + lead * dir.X, from.Y + lead * dir.Y};
-                        const TCadPos shelfEnd{end.X + sg * (w + 2), end.Y};
-                        const TCadPos start = startAt(lead);
-                        if (std::fabs(off) + lead >= bestCost)
-                            break;
-                        const double cost = std::fabs(off) + lead + ShelfCrossing * crossings(from, end);
-                        if (cost >= bestCost)
-                            break;
-                        if (inside(start.X - ShelfGap, end.Y) &&
-                            inside(start.X + w + ShelfGap, start.Y + h + ShelfGap) &&
-                            inside(shelfEnd.X, shelfEnd.Y) && !throughText(from, end) && !throughText(end, shelfEnd) &&
-                            (crossing || (!CrossesForeignOutline(maker, from, end, from) &&
-                                          !CrossesForeignOutline(maker, end, shelfEnd, from) &&
-                                          !CrossesLeader(maker, from, end) && !CrossesLeader(maker, end, shelfEnd))) &&
-                            !alongLevelStroke(end, shelfEnd)) {
-                            bestCost = cost;
-                            bestFrom = from;
-                            bestEnd = end;
-                            bestShelfEnd = shelfEnd;
-                            bestStart = start;
-                            break;
-                        }
-                        lead += ShelfStep;
+                }
+                // The slides along Dir from the least lead to Reach that the block's strokes and texts bar,
+                // gathered once for the whole way.
+                const TCadPos s0 = startAt(ShelfLeadLeast);
+                const std::optional<std::vector<std::pair<double, double>>> barred =
+                    BarredSlidesOf(maker, {{s0.X, s0.Y, w, h, 0}}, dir.X, dir.Y, 0, reach - ShelfLeadLeast, ShelfGap,
+                                   true);
+                if (!barred)
+                    continue;
+                const std::vector<std::pair<double, double>> merged = MergedBarred(*barred);
+                for (double lead = ShelfLeadLeast; lead <= reach;) {
+                    // The first lead from here that the strokes and texts leave free.
+                    const double from0 = lead - ShelfLeadLeast;
+                    const std::optional<double> t =
+                        NearestFreeOfMerged(merged, from0, from0, reach - ShelfLeadLeast);
+                    if (!t)
+                        break;
+                    lead = ShelfLeadLeast + *t;
+                    const TCadPos end{from.X + lead * dir.X, from.Y + lead * dir.Y};
+                    const TCadPos shelfEnd{end.X + sg * (w + 2), end.Y};
+                    const TCadPos start = startAt(lead);
+                    if (std::fabs(off) + lead >= bestCost)
+                        break;
+                    const double cost = std::fabs(off) + lead + ShelfCrossing * crossings(from, end);
+                    if (cost >= bestCost)
+                        break;
+                    if (inside(start.X - ShelfGap, end.Y) &&
+                        inside(start.X + w + ShelfGap, start.Y + h + ShelfGap) &&
+                        inside(shelfEnd.X, shelfEnd.Y) && !throughText(from, end) && !throughText(end, shelfEnd) &&
+                        !CrossesForeignOutline(maker, from, end, from) &&
+                        !CrossesForeignOutline(maker, end, shelfEnd, from) && !CrossesLeader(maker, from, end) &&
+                        !CrossesLeader(maker, end, shelfEnd) &&
+                        !alongLevelStroke(end, shelfEnd)) {
+                        bestCost = cost;
+                        bestFrom = from;
+                        bestEnd = end;
+                        bestShelfEnd = shelfEnd;
+                        bestStart = start;
+                        break;
                     }
+                    lead += ShelfStep;
                 }
             }
-    }
+        }
     if (!std::isfinite(bestCost)) {
         text.Move(-Aside, 0);
         TextsMoved();

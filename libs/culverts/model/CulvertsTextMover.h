@@ -81,12 +81,11 @@ inline TCadPos PlaceDimensionNumber(const TDwgMaker& maker, const QString& text,
 // leader's start as much more as it lies off the line's middle (tried in steps of ShelfStep); a place whose
 // leader or shelf crosses another element's outline (CrossesForeignOutline from the leader's start) or
 // another callout's leader (CrossesLeader), or whose shelf runs along a level stroke nearer than ShelfGap
-// (it would read as that edge), is none; with ElseThroughOutlines, where no place is, the places whose
-// leader or shelf crosses another element's outline or another callout's leader are taken so.
+// (it would read as that edge), is none.
 // Draws the leader and the shelf and sets the text there, left-aligned and level; returns false and leaves
 // the text as it stands where no such place is.
 bool SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCadPos& p, const TCadPos& q, double reach,
-                      const TCadFrame& bounds, bool elseThroughOutlines = false);
+                      const TCadFrame& bounds);
 // Whether the stroke A-B crosses an outline of the maker's block that is not the target's own, Target the
 // point a leader points at: a closed outline (OutlinesOf) or a circle that neither holds Target nor lies
 // within one that does (its frame within that outline's frame and its crossed stroke's middle inside it), so

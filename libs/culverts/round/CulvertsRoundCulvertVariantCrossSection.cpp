@@ -242,16 +242,19 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
                 ringNumber(bore, Xc - a * c30 + s30, Y0 + r * S + a * s30 + c30, {Xc - c30 * r * S, Y0 + (r + r * s30) * S},
                            {Xc + c30 * r * S, Y0 + (r - r * s30) * S}, -30, -r * S + a, r * S + a);
             } else {
-                const double out = (E / 2 + w) * S + 1;
-                line({Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2},
-                     {Xc + c30 * (out + wm), Y0 + E / 2 * S + s30 * (out + wm)});
-                text(1, mouth, Xc + c30 * (out + wm / 2) - s30, Y0 + E / 2 * S + s30 * (out + wm / 2) + c30, 30);
-                // Where the ring's outlines leave it no room there, it is settled once the view is drawn, a
-                // leader to a shelf starting on its line's upper half, off the crossing.
+                // Where the ring's outlines leave the bore's number no room at the crossing, it is settled once
+                // the view is drawn, a leader to a shelf starting on its line's upper half, off the crossing.
                 const bool clear =
                     culvertsheet::SlideClear(maker, {culvertsheet::SpotOf(maker, bore, 1, Xc + s30, Y0 + r * S + c30, -30)},
                                              c30, -s30, 0, 0, NumberGap, culvertsheet::TClearOf::EveryStroke)
                         .has_value();
+                // The mouth's number over its line carried on; under it where the bore's number is to be led out
+                // of the ring, the room over the line left to the bore's shelf.
+                const double out = (E / 2 + w) * S + 1, side = clear ? 1 : -(1 + h);
+                line({Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2},
+                     {Xc + c30 * (out + wm), Y0 + E / 2 * S + s30 * (out + wm)});
+                text(1, mouth, Xc + c30 * (out + wm / 2) - side * s30, Y0 + E / 2 * S + s30 * (out + wm / 2) + side * c30,
+                     30);
                 TDwgText* written = maker.TextEx(1, bore, Xc + s30, Y0 + r * S + c30, h, -30, 1, 0);
                 if (written && clear) {
                     crossingNumber = written;
@@ -642,10 +645,8 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
                 .has_value();
         number.Move(-Aside, 0);
         culvertsheet::TextsMoved();
-        // Where no shelf is clear of the other elements' outlines and the other callouts' leaders (a pipe of a
-        // row walled in by the concrete between the pipes, a callout led over it), its leader may cross them.
-        if (!alongClear &&
-            culvertsheet::SetNumberOnShelf(maker, number, u.LineFrom, u.LineTo, ShelfReach, rect, true))
+        // A shelf's leader and shelf cross no other element's outline and no other callout's leader.
+        if (!alongClear && culvertsheet::SetNumberOnShelf(maker, number, u.LineFrom, u.LineTo, ShelfReach, rect))
             continue;
         if (u.BreakFrom >= 0)
             culvertsheet::BreakLinesUnderText(maker, u.BreakFrom, number);

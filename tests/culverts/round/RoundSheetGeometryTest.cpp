@@ -47,6 +47,10 @@ const std::set<std::string> KnownFailures = {};
 // marks off their shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {};
 
+// Every leader of a callout or of a shelved number outside the plan runs through no closed outline or circle
+// of its view but its target's.
+[[maybe_unused]] const bool LeaderRuleSet = (sheetcheck::SetLeadersThroughOutlines(true), true);
+
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);
 }
@@ -1352,10 +1356,6 @@ TEST_F(RoundSheetGeometryTest, ALeaderEndsOnItsElementAndACalloutStandsOnItsShel
 // outline.
 TEST_F(RoundSheetGeometryTest, ALeaderRunsThroughNoOutlineButWhatItPointsAt) {
     REQUIRE_EZDXF();
-    // Checked with the leaders held off outlines not their own; the program's rule again after.
-    const bool before = sheetcheck::LeadersThroughOutlines();
-    sheetcheck::SetLeadersThroughOutlines(true);
-    const std::shared_ptr<void> restore(nullptr, [before](void*) { sheetcheck::SetLeadersThroughOutlines(before); });
     TCulvertVariant* p = Make(Kinds[1], 6, false);
     ASSERT_NE(p, nullptr);
     const QString wing = QStringLiteral("ОК3П");

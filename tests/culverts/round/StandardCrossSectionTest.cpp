@@ -384,8 +384,11 @@ TEST_F(StandardCrossSectionTest, RailwayStripsAndTheRaisedCentreLine) {
 }
 
 // The numbers of the rings too small to hold them at 1:100. The last head link's two diameters cross at
-// its axis: its mouth's number goes out along the rising line, drawn on past the ring, its middle 1 mm
-// over the line beyond (E/2 + w)·S + 1, and the bore's stays at the crossing 1 mm over the falling line.
+// its axis: the bore's number is written at the crossing 1 mm over the falling line, where it has no room
+// (no fonts: "1000" is 4h = 10 long, its far top corner √(5² + (1 + h)²) = 6.1 from the centre of a bore of
+// r·S = 5), to be led out of the ring over the rising line; so the mouth's number goes out along the rising
+// line, drawn on past the ring, beyond (E/2 + w)·S + 1, and under that line, its base line's middle h + 1
+// under it (its top 1 mm under the line).
 // The raised centre line's radius number moves in along its half line until its far corner, 1 + h off
 // the line, keeps 0.3 mm inside the bore (1:100, D 1.0: r·S = 5, so its middle stands
 // √(4.7² − (1 + h)²) − width/2 from the axis, less than half the radius).
@@ -406,10 +409,12 @@ TEST_F(StandardCrossSectionTest, SmallRingsNumbersKeepOffTheirWalls) {
             }
         ASSERT_NE(mouth, nullptr);
         ASSERT_NE(bore, nullptr);
-        // The mouth's number: 1 mm over the rising line through the head's centre, beyond the ring.
+        // The mouth's number: h + 1 under the rising line through the head's centre, beyond the ring.
+        const double h = Maker->TextHeight;
+        ASSERT_NEAR(h, 2.5, 1e-9);
         const double along = (mouth->Args[1] - xc) * c30 + (mouth->Args[2] - yc) * s30;
         const double across = -(mouth->Args[1] - xc) * s30 + (mouth->Args[2] - yc) * c30;
-        EXPECT_NEAR(across, 1, 1e-9);
+        EXPECT_NEAR(across, -(1 + h), 1e-9);
         EXPECT_GT(along, (E / 2 + w) * S + 1);
         // The line drawn on from the dimension's upper end along 30° under it.
         bool drawnOn = false;
