@@ -1951,8 +1951,10 @@ def check_footings(sheet, job, problems):
 
 # --- stray elements: far from the rest of their view, or on a layer no element owns
 
-# How far from the rest of its view a view's entity or text may stand, millimetres (a view's title stands
-# up to about 43 mm above its drawing).
+# How far from the rest of its view a view's entity or text may stand, millimetres: the drawing's own
+# entities and texts stand within 3 mm of the rest of it (a plan's axis run out past its ends); a view's title
+# lines, the texts standing wholly above its drawing, up to 48 mm above it.
+STRAY_NEAR = 5.0
 STRAY_MARGIN = 50.0
 
 
@@ -1964,9 +1966,10 @@ def box_gap(a, b):
 
 
 def check_strays(sheet, job, problems):
-    """Every entity of a view lies within STRAY_MARGIN of the view's other entities, every text within it
-    of the view's entities; a text or any other entity on a layer no element owns (a hatch the builder put on
-    the drawing's layer 0) is a problem too."""
+    """Every entity of a view lies within STRAY_NEAR of the view's other entities, every text within it
+    of the view's entities but its title lines (the texts standing wholly above them), within STRAY_MARGIN; a
+    text or any other entity on a layer no element owns (a hatch the builder put on the drawing's layer 0) is
+    a problem too."""
     owned = set(job["elements"]) | {"FRAME"}
     for name, layer in sheet.layers.items():
         if name not in owned:
@@ -2005,12 +2008,13 @@ def check_strays(sheet, job, problems):
         everything = others(-1)
         for j, (e, b) in enumerate(boxes):
             rest = others(j)
-            if len(boxes) > 1 and box_gap(b, rest) > STRAY_MARGIN:
+            if len(boxes) > 1 and box_gap(b, rest) > STRAY_NEAR:
                 problems.append("%s: %s %s stands %.1f mm off the rest of its view %s"
                                 % (name, e.dxftype(), box_text(b), box_gap(b, rest), box_text(rest)))
         for t in layer["texts"]:
             gap = box_gap(t.box, everything)
-            if gap > STRAY_MARGIN:
+            title = t.box[1] >= everything[3]
+            if gap > (STRAY_MARGIN if title else STRAY_NEAR):
                 problems.append("%s: text %s stands %.1f mm off its view's drawing %s"
                                 % (name, t.name(), gap, box_text(everything)))
 

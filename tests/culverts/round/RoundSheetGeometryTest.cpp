@@ -753,6 +753,22 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     standard->ExtraFoundationDepth = 0.2;
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_deeper")));
     standard->ExtraFoundationDepth = 0;
+    // A line of the plan and the long section's first level mark each moved to 20 mm under its view (an
+    // entity 50 mm off its view was the least found before).
+    const auto strays = [&](sheetcheck::TBuiltSheet& s, TDrawing& d) {
+        const double plan = s.Sheet.Extents(TDraftSheet::dePlan).Bottom;
+        const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::dePlan);
+        ASSERT_FALSE(lines.empty());
+        lines.front()->Move(0, plan - 20 - std::max(lines.front()->StartPoint().Y, lines.front()->EndPoint().Y));
+        const double bottom = s.Sheet.Extents(TDraftSheet::deLongSection).Bottom;
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection))
+            if (t->Text().startsWith(QLatin1String("H")) && t->Text().contains(QLatin1Char('='))) {
+                t->Move(0, bottom - 20 - t->Position().Y);
+                return;
+            }
+        FAIL() << "no level mark";
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_strays"), strays));
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
     const auto found = sheetcheck::Problems(*v, sheets, Openings(*v), {}, {}, RoundDesign(*v, Kinds[0]));
@@ -781,6 +797,8 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {20, "LONG: no head stands between the pipe's end", ""},
         {21, "PLAN: an outline of a head's shape", "stands over the pipe"},
         {22, "LONG: level mark \"H8=", "the design gives H8="},
+        {23, "PLAN: LINE", "off the rest of its view"},
+        {23, "LONG: text \"H", "off its view"},
     });
     // "1" written clear of "WWWW" overprints nothing.
     EXPECT_FALSE(HasProblem(Added(found[0], found[19]), "overprints", "")) << ::testing::PrintToString(found[19]);
