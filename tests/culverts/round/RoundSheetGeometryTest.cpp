@@ -464,16 +464,17 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
             if (std::fabs(c->Center().X - second) < 0.01)
                 c->Move(-(second - first) / 2, 0);
     };
-    // The long section's first level mark moved to 85 mm below its view.
-    const auto below = [&](sheetcheck::TBuiltSheet& s, TDrawing& d) {
+    // The long section's first level mark moved to Depth mm below its view.
+    const auto markBelow = [](sheetcheck::TBuiltSheet& s, TDrawing& d, double depth) {
         const double bottom = s.Sheet.Extents(TDraftSheet::deLongSection).Bottom;
         for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection))
             if (t->Text().startsWith(QLatin1String("H")) && t->Text().contains(QLatin1Char('='))) {
-                t->Move(0, bottom - 85 - t->Position().Y);
+                t->Move(0, bottom - depth - t->Position().Y);
                 return;
             }
         FAIL() << "no level mark";
     };
+    const auto below = [&](sheetcheck::TBuiltSheet& s, TDrawing& d) { markBelow(s, d, 85); };
     // A hatch over the lowest quarter of the cross-section's first opening.
     const auto quarter = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
         const double r = k * v->GetHoleHeight() / 2;
@@ -760,13 +761,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::dePlan);
         ASSERT_FALSE(lines.empty());
         lines.front()->Move(0, plan - 20 - std::max(lines.front()->StartPoint().Y, lines.front()->EndPoint().Y));
-        const double bottom = s.Sheet.Extents(TDraftSheet::deLongSection).Bottom;
-        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection))
-            if (t->Text().startsWith(QLatin1String("H")) && t->Text().contains(QLatin1Char('='))) {
-                t->Move(0, bottom - 20 - t->Position().Y);
-                return;
-            }
-        FAIL() << "no level mark";
+        markBelow(s, d, 20);
     };
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_strays"), strays));
     for (sheetcheck::TBuiltSheet& s : sheets)
