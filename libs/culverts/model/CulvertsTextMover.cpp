@@ -36,6 +36,9 @@ culvertsheet::TTextSpot culvertsheet::SpotOf(const TDwgMaker& maker, const QStri
 
 namespace {
 
+// How far short of the letters' edge a stroke passing a text at its nearest is kept.
+constexpr double LetterSlack = 0.05;
+
 // The slides T along (Du, Dv) in a text's own frame at which its box [-G, W + G] x [-G, H + G], moved by
 // T·(Du, Dv), shares a point with the convex hull of Points (given in that frame): an interval, open at
 // both ends; none when no slide makes them meet. The slides are those at which T·(Du, Dv) falls inside
@@ -144,10 +147,11 @@ std::optional<double> SlideClearAmong(FStrokes&& strokes, FTexts&& texts, const 
 
 namespace {
 
-// The slides SlideClear bars against every stroke of the maker's block (Open) or its closed outlines alone.
+// The slides SlideClear bars against every stroke of the maker's block (Open) or its closed outlines alone,
+// texts kept TextGap off (BarredSlidesAmong).
 std::optional<std::vector<std::pair<double, double>>>
 BarredSlidesOf(const TDwgMaker& maker, const std::vector<culvertsheet::TTextSpot>& spots, double dx, double dy,
-               double least, double most, double gap, bool open) {
+               double least, double most, double gap, bool open, double textGap = -1) {
     if (!maker.Block)
         return std::nullopt;
     const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(maker);
@@ -162,14 +166,16 @@ BarredSlidesOf(const TDwgMaker& maker, const std::vector<culvertsheet::TTextSpot
         [&](const TCadFrame& swept, auto&& visit) {
             texts.Index.ForEachNear(swept, 0, [&](size_t i) { visit(texts.Index.Box(i)); });
         },
-        spots, dx, dy, least, most, gap);
+        spots, dx, dy, least, most, gap, textGap);
 }
 
-// SlideClear against every stroke of the maker's block (Open) or its closed outlines alone.
+// SlideClear against every stroke of the maker's block (Open) or its closed outlines alone, texts kept
+// TextGap off (BarredSlidesAmong).
 std::optional<double> SlideClearOf(const TDwgMaker& maker, const std::vector<culvertsheet::TTextSpot>& spots,
-                                   double dx, double dy, double least, double most, double gap, bool open) {
+                                   double dx, double dy, double least, double most, double gap, bool open,
+                                   double textGap = -1) {
     std::optional<std::vector<std::pair<double, double>>> barred =
-        BarredSlidesOf(maker, spots, dx, dy, least, most, gap, open);
+        BarredSlidesOf(maker, spots, dx, dy, least, most, gap, open, textGap);
     if (!barred)
         return std::nullopt;
     return culvertsheet::NearestFree(std::move(*barred), 0, least, most);
@@ -213,29 +219,42 @@ TCadPos culvertsheet::MoveClear(const TDwgMaker& maker, const std::vector<TTextS
     return TCadPos{0, 0};
 }
 
-TCadPos culvertsheet::PlaceTextAlongClear(const TDwgMaker& maker, const QString& text, double x, double y,
-                                           double angleDeg, const std::vector<TCadPos>& sides, double least,
-                                           double most, TClearOf clearOf) {
+namespace {
+
+// PlaceTextAlongClear against every stroke (Open) or the closed outlines alone, strokes kept Gap off the
+// text (BarredSlidesAmong) and texts TextGap: the middle of its base line; none where no place is clear.
+std::optional<TCadPos> AlongClear(const TDwgMaker& maker, const QString& text, double x, double y, double angleDeg,
+                                  const std::vector<TCadPos>& sides, double least, double most, double gap,
+                                  bool open, double textGap = -1) {
     const double r = angleDeg * std::numbers::pi / 180, ux = std::cos(r), uy = std::sin(r);
     least = std::min(least, 0.0);
     most = std::max(most, 0.0);
-    for (const bool open : OpenStrokesKept(clearOf)) {
-        std::optional<TCadPos> best;
-        auto tryAt = [&](const TCadPos& side) {
-            const TTextSpot spot = SpotOf(maker, text, 1, x + side.X, y + side.Y, angleDeg);
-            const std::optional<double> t = SlideClearOf(maker, {spot}, ux, uy, least, most, 0.3, open);
-            if (!t)
-                return;
-            const TCadPos moved{side.X + *t * ux, side.Y + *t * uy};
-            if (!best || std::hypot(moved.X, moved.Y) < std::hypot(best->X, best->Y))
-                best = moved;
-        };
-        tryAt({0, 0});
-        for (const TCadPos& side : sides)
-            tryAt(side);
-        if (best)
-            return {x + best->X, y + best->Y};
-    }
+    std::optional<TCadPos> best;
+    auto tryAt = [&](const TCadPos& side) {
+        const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(maker, text, 1, x + side.X, y + side.Y, angleDeg);
+        const std::optional<double> t = SlideClearOf(maker, {spot}, ux, uy, least, most, gap, open, textGap);
+        if (!t)
+            return;
+        const TCadPos moved{side.X + *t * ux, side.Y + *t * uy};
+        if (!best || std::hypot(moved.X, moved.Y) < std::hypot(best->X, best->Y))
+            best = moved;
+    };
+    tryAt({0, 0});
+    for (const TCadPos& side : sides)
+        tryAt(side);
+    if (!best)
+        return std::nullopt;
+    return TCadPos{x + best->X, y + best->Y};
+}
+
+} // namespace
+
+TCadPos culvertsheet::PlaceTextAlongClear(const TDwgMaker& maker, const QString& text, double x, double y,
+                                           double angleDeg, const std::vector<TCadPos>& sides, double least,
+                                           double most, TClearOf clearOf) {
+    for (const bool open : OpenStrokesKept(clearOf))
+        if (const std::optional<TCadPos> at = AlongClear(maker, text, x, y, angleDeg, sides, least, most, 0.3, open))
+            return *at;
     return {x, y};
 }
 
@@ -635,6 +654,73 @@ TCadPos culvertsheet::WritePastLineEnd(TDwgMaker& maker, const TCadPos& end, con
     return {end.X + middle * out.X, end.Y + middle * out.Y};
 }
 
+namespace {
+
+// A dimension line's run: its length, the unit vector from P to Q, the one square to it (to the number's
+// top) and its angle in degrees, to a millionth of a degree (a line drawn at 30° writes its number at 30°).
+struct TLineRun {
+    double Length = 0, AngleDeg = 0;
+    TCadPos Along{1, 0}, Across{0, 1};
+};
+
+TLineRun RunOf(const TCadPos& p, const TCadPos& q) {
+    TLineRun r;
+    r.Length = std::hypot(q.X - p.X, q.Y - p.Y);
+    if (r.Length > 0)
+        r.Along = {(q.X - p.X) / r.Length, (q.Y - p.Y) / r.Length};
+    r.Across = {-r.Along.Y, r.Along.X};
+    r.AngleDeg = std::round(std::atan2(r.Along.Y, r.Along.X) * 180 / std::numbers::pi * 1e6) / 1e6;
+    return r;
+}
+
+// The gaps a number Height high keeps from strokes, in turn: MarkGap; touching its box; LetterSlack short of
+// its letters (its box shrunk by LetterInset of its height). Texts are kept no nearer than touching.
+std::array<double, 3> NumberGaps(double height) {
+    return {culvertsheet::MarkGap, 0.0, -(culvertsheet::LetterInset * height - LetterSlack)};
+}
+
+} // namespace
+
+std::optional<TCadPos> culvertsheet::LineNumberPlace(const TDwgMaker& maker, const QString& text, const TCadPos& p,
+                                                     const TCadPos& q, double prefer) {
+    const TLineRun r = RunOf(p, q);
+    const double h = maker.TextHeight, at = prefer * r.Length;
+    const TCadPos mid{p.X + at * r.Along.X + r.Across.X, p.Y + at * r.Along.Y + r.Across.Y};
+    const TCadPos under{-(h + 2) * r.Across.X, -(h + 2) * r.Across.Y};
+    for (const double gap : NumberGaps(h))
+        if (const std::optional<TCadPos> placed = AlongClear(maker, text, mid.X, mid.Y, r.AngleDeg, {under}, 0.1 - at,
+                                                             r.Length - 0.1 - at, gap, true, std::max(gap, 0.0)))
+            return placed;
+    return std::nullopt;
+}
+
+TDwgText* culvertsheet::WriteLineNumber(TDwgMaker& maker, const QString& text, const TCadPos& p, const TCadPos& q,
+                                        double prefer, const std::optional<TNumberShelf>& shelf) {
+    const TLineRun r = RunOf(p, q);
+    const double h = maker.TextHeight;
+    if (const std::optional<TCadPos> at = LineNumberPlace(maker, text, p, q, prefer))
+        return maker.TextEx(1, text, at->X, at->Y, h, r.AngleDeg, 1, 0);
+    // Past the upper end: the number's middle CarryPast and half its length beyond the end, 1 over the line.
+    const double w = MeasuredTextWidth(maker, text);
+    const bool fromQ = q.Y >= p.Y;
+    const TCadPos end = fromQ ? q : p, out = fromQ ? r.Along : TCadPos{-r.Along.X, -r.Along.Y};
+    const double start = CarryPast + w / 2;
+    const TTextSpot past = SpotOf(maker, text, 1, end.X + start * out.X + r.Across.X,
+                                  end.Y + start * out.Y + r.Across.Y, r.AngleDeg);
+    for (const double gap : NumberGaps(h))
+        if (const std::optional<double> t = SlideClearOf(maker, {past}, out.X, out.Y, 0, w, gap, true, std::max(gap, 0.0))) {
+            const TCadPos middle = WritePastLineEnd(maker, end, out, w, *t);
+            return maker.TextEx(1, text, middle.X + r.Across.X, middle.Y + r.Across.Y, h, r.AngleDeg, 1, 0);
+        }
+    const double at = prefer * r.Length;
+    TDwgText* number = maker.TextEx(1, text, p.X + at * r.Along.X + r.Across.X, p.Y + at * r.Along.Y + r.Across.Y, h,
+                                    r.AngleDeg, 1, 0);
+    if (number && shelf && !SetNumberOnShelf(maker, *number, p, q, shelf->Reach, shelf->Bounds) &&
+        shelf->Far > shelf->Reach)
+        SetNumberOnShelf(maker, *number, p, q, shelf->Far, shelf->Bounds);
+    return number;
+}
+
 bool culvertsheet::IsWholeNumber(const QString& text) {
     const QString s = text.trimmed();
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
@@ -689,9 +775,6 @@ void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_
 }
 
 namespace {
-
-// How far short of the letters' edge a stroke passing a text at its nearest is kept.
-constexpr double LetterSlack = 0.05;
 
 culvertsheet::TTextSpot SpotOfText(const TDwgText& text) {
     const TCadPos start = text.BaseLineStart();

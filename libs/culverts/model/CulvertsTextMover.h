@@ -107,6 +107,33 @@ TCadPos WritePastLineEnd(TDwgMaker& maker, const TCadPos& end, const TCadPos& ou
                          double further, const TDwgLine* like = nullptr);
 constexpr double CarryPast = 1.0;
 
+// Where the number Text of the dimension line P-Q (drawn, with its ticks; P the end it reads from), written
+// at the maker's text height and turned as the line runs, stands clear of every stroke but its own and of
+// every text: 1 mm over the line, its middle nearest the point Prefer of the way from P to Q (0 to 1) and
+// 0.1 or more inside the line's ends, or as far under the line (moved by its height and 2 mm, square to it)
+// and slid there, whichever moves it least (PlaceTextAlongClear), MarkGap kept round it; where no place
+// keeps that, strokes may come nearer, up to touching its box and then up to 0.05 short of its letters (its
+// box shrunk by LetterInset of its height), texts no nearer than touching. Returns the middle of its base
+// line; none where no such place is.
+std::optional<TCadPos> LineNumberPlace(const TDwgMaker& maker, const QString& text, const TCadPos& p,
+                                       const TCadPos& q, double prefer);
+
+// How WriteLineNumber sets a number on a shelf (SetNumberOnShelf): its leader Reach long at most, or, where
+// no such shelf serves, Far; the number and its shelf inside Bounds.
+struct TNumberShelf {
+    double Reach = 0, Far = 0;
+    TCadFrame Bounds{};
+};
+
+// Writes the number Text of the dimension line P-Q where LineNumberPlace finds it a place; else past the
+// line's upper end (P's where P stands higher), on its own side of the line carried on to under its far end
+// (WritePastLineEnd), CarryPast beyond the end and on outward by at most its length, where that leaves it
+// clear of every stroke and text as LineNumberPlace's places are; else, with Shelf, level on a shelf
+// (SetNumberOnShelf); else 1 mm over the line's point Prefer, where the view's clearance sets it once the
+// view is drawn. Returns the text.
+TDwgText* WriteLineNumber(TDwgMaker& maker, const QString& text, const TCadPos& p, const TCadPos& q, double prefer,
+                          const std::optional<TNumberShelf>& shelf = std::nullopt);
+
 // Whether Text is a dimension's number (its millimetres): digits alone, blanks round them aside.
 bool IsWholeNumber(const QString& text);
 

@@ -22,6 +22,13 @@ double roundsheet::RingNumberReach(double width, double across, double radius, d
     return std::sqrt(std::max(0.0, inner * inner - across * across)) - width / 2;
 }
 
+culvertsheet::TNumberShelf roundsheet::RingNumberShelf(const TDwgMaker& maker, const QString& text, double length,
+                                                       const TCadFrame& bounds) {
+    const double w = culvertsheet::MeasuredTextWidth(maker, text);
+    const bool inside = RingNumberReach(w, 1 + maker.TextHeight, length / 2, 0.3) >= 0;
+    return {RingShelfLead, inside ? RingShelfLead : RingShelfFarLead, bounds};
+}
+
 const TDwgText* roundsheet::RingNumberInside(TDwgMaker& maker, int32_t first, const QString& text,
                                              const TCadPos& centre, double radius, double angleDeg,
                                              const TCadPos& at, double gap) {

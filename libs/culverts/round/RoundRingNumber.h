@@ -1,6 +1,7 @@
 // The diameter number of a pipe's ring in its sections, kept inside the ring where it fits.
 #pragma once
 
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/core/CadTypes.h"
 
 #include <QString>
@@ -25,6 +26,13 @@ const TDwgText* RingNumberInside(TDwgMaker& maker, int32_t first, const QString&
 // far side Across off the line, for the number to keep Gap inside the circle of Radius; negative where it
 // cannot stand inside.
 double RingNumberReach(double width, double across, double radius, double gap);
+
+// How the number Text of a ring's diameter line Length long goes on a shelf (culvertsheet::WriteLineNumber):
+// its leader RingShelfLead long at most or, where the number has no room inside the ring (over the line's
+// middle, 1 mm over it, RingNumberReach with Gap 0.3), RingShelfFarLead; the number and shelf inside Bounds.
+culvertsheet::TNumberShelf RingNumberShelf(const TDwgMaker& maker, const QString& text, double length,
+                                           const TCadFrame& bounds);
+constexpr double RingShelfLead = 20, RingShelfFarLead = 35;
 
 // Whether the segment P–Q runs through the box of Text, centred at At on its base line, turned by AngleDeg
 // and written at the maker's text height (measured in the sheet's font), grown by Gap on every side.

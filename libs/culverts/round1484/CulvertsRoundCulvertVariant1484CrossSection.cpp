@@ -6,8 +6,9 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsTextMover.h"
+#include "culverts/round/RoundRingNumber.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
-#include "culverts/round1484/Round1484TextPlacer.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/Drawings.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -58,13 +60,7 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
                                                 double scale) {
     // The view's texts are set clear of one another and of every stroke once all of it is drawn.
     const TViewTextClearance clearance(maker, rect);
-    const int32_t from = maker.Block->Entities().Count();
     TCustomRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
-    // The pipes' diameters and radii: a text that would overprint one written before it (the pipe's
-    // under the raised head's) moves the least distance that clears it.
-    round1484text::TTextPlacer texts(maker);
-    texts.KeepTextsOf(maker.Block->Entities(), from);
-    const int32_t kept = maker.Block->Entities().Count();
     // The head row of the inlet; rows of foundation type 3 are 156 bytes long, their step height last.
     const int32_t type = FBasisType;
     TLibraryRow row(type == 3 ? 156 : HeadRowSize());
@@ -165,7 +161,6 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
     struct TDiameter {
         QString Text;
         TCadPos P, Q;
-        int32_t Own = 0, OwnEnd = 0;
         // A pipe's own diameter, whose number may stand on a shelf where its ring leaves it no room.
         bool Shelf = false;
     };
@@ -173,9 +168,8 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
     // The pipe lines' axes (and the centre line between two), drawn once the numbers stand, broken under them.
     std::vector<double> axes;
     auto number = [&](const QString& text, const TCadPos& p, const TCadPos& q, bool shelf = false) {
-        const int32_t own = maker.Block->Entities().Count();
         DrawDimensionLine(maker, p.X, p.Y, q.X, q.Y);
-        diameters.push_back({text, p, q, own, maker.Block->Entities().Count(), shelf});
+        diameters.push_back({text, p, q, shelf});
     };
     for (int32_t k = 1; k <= n; ++k) {
         const bool isLeft = Xc - Xm < -0.001, isCentre = std::fabs(Xc - Xm) < 0.001, isRight = !isLeft && !isCentre;
@@ -555,9 +549,17 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
         vdim(XF + 10, yHf, Y0);
         vtext(1, Millimetres(Hf), XF + 9, y(-Hf / 2));
     }
-    texts.KeepTextsOf(maker.Block->Entities(), kept);
-    for (const TDiameter& d : diameters)
-        round1484text::LineNumber(texts, maker, from, d.Own, d.OwnEnd, d.Text, d.P, d.Q, 0.5, true, d.Shelf);
+    // The pipes' diameters and radii, each clear of every stroke and every text written before it (the pipe's
+    // under the raised head's): over or under its line, past its upper end or, a pipe's own diameter, on a
+    // shelf no lower than the line's lower end, its leader 20 mm long at most, or 35 mm where the number has
+    // no room inside the pipe's ring either.
+    for (const TDiameter& d : diameters) {
+        std::optional<culvertsheet::TNumberShelf> shelf;
+        if (d.Shelf)
+            shelf = roundsheet::RingNumberShelf(maker, d.Text, std::hypot(d.Q.X - d.P.X, d.Q.Y - d.P.Y),
+                                                {-1e6, std::min(d.P.Y, d.Q.Y), 1e6, 1e6});
+        culvertsheet::WriteLineNumber(maker, d.Text, d.P, d.Q, 0.5, shelf);
+    }
     for (const double xa : axes)
         DrawAxisLine(maker, xa, y(E / 2 + v) + 10, xa, y(-Hf) - 10, 12, 6);
     rect.Left = reachLeft;

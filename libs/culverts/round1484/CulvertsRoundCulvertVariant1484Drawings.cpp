@@ -6,9 +6,9 @@
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsTextClearance.h"
-#include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
-#include "culverts/round1484/Round1484TextPlacer.h"
 #include "culverts/model/CulvertsTextMover.h"
+#include "culverts/round/RoundRingNumber.h"
+#include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -270,7 +270,6 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
     rect = {left, top, left, top};
     // The view's texts are set clear of one another and of every stroke once all of it is drawn.
     const TViewTextClearance clearance(maker, rect);
-    const int32_t from = maker.Block->Entities().Count();
     TCustomRoundCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
     const double S = scale * 1000, th = maker.TextHeight;
     const THeadSizes hr = HeadSizes(FInletHeadType);
@@ -431,11 +430,8 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
     }
 
     // The openings standing on the ground line, s apart and centred in the portal, each with its
-    // diameter at 30° and its axis; a raised head shows the pipe inside at -30°. A diameter's text that
-    // would overprint one written before it (the pipe's under the opening's) moves the least distance
-    // that clears it.
-    round1484text::TTextPlacer texts(maker);
-    texts.KeepTextsOf(maker.Block->Entities(), from);
+    // diameter at 30° and its axis; a raised head shows the pipe inside at -30°. A diameter's number keeps
+    // clear of every stroke and of every text written before it (the pipe's under the opening's).
     const double c30 = std::cos(Pi / 6), s30 = std::sin(Pi / 6);
     const double x1 = Xp + ((W - (FHoleCount - 1) * s) / 2) * S;
     const double re = E * S / 2, Yc = Y0 + re, rd = D * S / 2, Yd = Y0 + rd;
@@ -455,7 +451,6 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
         double Prefer = 0.75;
         // Whether the opening is dimensioned across its width above it.
         bool Above = false;
-        int32_t DLine = 0, Lines = 0, ELine = 0, EEnd = 0;
     };
     std::vector<TDiameters> diameters(size_t(std::max(FHoleCount, 0)));
     for (int32_t k = 0; k < FHoleCount; ++k) {
@@ -465,17 +460,13 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
         g.E1 = {Xc + c30 * re, Yc + s30 * re};
         g.D0 = {Xc - c30 * rd, Yd + s30 * rd};
         g.D1 = {Xc + c30 * rd, Yd - s30 * rd};
-        g.DLine = maker.Block->Entities().Count();
         if (raised)
             DrawDimensionLine(maker, g.D0.X, g.D0.Y, g.D1.X, g.D1.Y);
-        g.Lines = maker.Block->Entities().Count();
         // A raised head's opening number stands over its 30° diameter only where that leaves the pipe's ring
         // clear (at 1:100 the pipe's ring fills the opening but for a sliver); else an opening wider than the
         // pipe is dimensioned across its width above it, between lines up from its sides, 2 mm over its top,
         // and the pipe's number has the pipe's ring to itself.
-        g.ELine = maker.Block->Entities().Count();
-        if (!raised || E <= D ||
-            round1484text::LineNumber(texts, maker, from, g.Lines, g.Lines, eText, g.E0, g.E1, g.Prefer, false)) {
+        if (!raised || E <= D || culvertsheet::LineNumberPlace(maker, eText, g.E0, g.E1, g.Prefer)) {
             DrawDimensionLine(maker, g.E0.X, g.E0.Y, g.E1.X, g.E1.Y);
         } else {
             const double over = Y0 + E * S + 2;
@@ -487,14 +478,21 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
             maker.Line(g.E1.X, Yc, g.E1.X, over + 1);
             DrawDimensionLine(maker, g.E0.X, g.E0.Y, g.E1.X, g.E1.Y);
         }
-        g.EEnd = maker.Block->Entities().Count();
     }
+    // A number's shelf stands 1 mm or more over the ground line, an opening's no lower than its line's lower end.
+    auto shelf = [&](const QString& text, const TCadPos& p, const TCadPos& q, bool below) {
+        const double floor = Y0 + 1;
+        return roundsheet::RingNumberShelf(maker, text, std::hypot(q.X - p.X, q.Y - p.Y),
+                                           {-1e6, below ? floor : std::max(floor, std::min(p.Y, q.Y)), 1e6, 1e6});
+    };
     // An opening's number over its line above the opening first: that line's room is the opening's own, and a
-    // pipe's number on a shelf keeps clear of it.
+    // pipe's number on a shelf keeps clear of it. Standing outside the rings, it takes a short leader only.
     for (const TDiameters& g : diameters)
-        if (g.Above)
-            round1484text::LineNumber(texts, maker, from, g.ELine, g.EEnd, eText, g.E0, g.E1, g.Prefer, true, true,
-                                      false, Y0);
+        if (g.Above) {
+            culvertsheet::TNumberShelf over = shelf(eText, g.E0, g.E1, false);
+            over.Far = over.Reach;
+            culvertsheet::WriteLineNumber(maker, eText, g.E0, g.E1, g.Prefer, over);
+        }
     // From the right pipe line leftward: the portal's mark and its leader stand right of the portal, so that
     // the numbers going on shelves lean left, each leader clear of the ones placed before it.
     for (auto it = diameters.rbegin(); it != diameters.rend(); ++it) {
@@ -503,12 +501,12 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
         // the line carried on past its upper end leaves it room, it stands level on a shelf with a leader from
         // its line, as the cross-section's numbers do, the shelf over the ground line. The opening's number,
         // where neither leaves it room, stands so too.
-        if (raised)
-            round1484text::LineNumber(texts, maker, from, g.DLine, g.Lines, IntToStr(Round(D * 1000)), g.D0, g.D1,
-                                      0.75, true, true, true, Y0);
+        if (raised) {
+            const QString dText = IntToStr(Round(D * 1000));
+            culvertsheet::WriteLineNumber(maker, dText, g.D0, g.D1, 0.75, shelf(dText, g.D0, g.D1, true));
+        }
         if (!g.Above)
-            round1484text::LineNumber(texts, maker, from, g.ELine, g.EEnd, eText, g.E0, g.E1, g.Prefer, true, true,
-                                      false, Y0);
+            culvertsheet::WriteLineNumber(maker, eText, g.E0, g.E1, g.Prefer, shelf(eText, g.E0, g.E1, false));
     }
     // Each slope's "1:1" along its slope at its middle, or slid along the slope, within it, to the nearest place
     // no stroke and no text is in its way.

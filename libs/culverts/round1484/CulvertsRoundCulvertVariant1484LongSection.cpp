@@ -8,10 +8,9 @@
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/round/RoundLevelMarks.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
-#include "culverts/round1484/Round1484TextPlacer.h"
-#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
@@ -261,7 +260,7 @@ struct TSection1484 {
     // the line, its near end from 0.3 to its own length past the foot; where none is, moved off the slope by
     // at most its length, square to the slope or level or at 15° or 30° to level, the least that clears it.
     // Every place taken is clear of every stroke that is not the text's own. One that no such place clears
-    // stays at the slope's middle and is taken off the outlines with the labels.
+    // stays at the slope's middle, where the view's clearance sets it once the view is drawn.
     void WriteSlopeTexts() {
         using culvertsheet::TClearOf;
         const QString s = QStringLiteral("1:0.75");
@@ -305,9 +304,7 @@ struct TSection1484 {
                     d = m;
             }
             const TCadPos by = d.value_or(TCadPos{0, 0});
-            TDwgText* text = Maker.TextEx(1, s, mid.X + by.X, mid.Y + by.Y, th, angleDeg, 1, 0);
-            if (!d)
-                Labels.push_back({text});
+            Maker.TextEx(1, s, mid.X + by.X, mid.Y + by.Y, th, angleDeg, 1, 0);
         }
         SlopeTexts.clear();
     }
@@ -454,23 +451,19 @@ struct TSection1484 {
         TDwgText* text = Maker.Text(mark, x + 1, y + 1);
         TDwgLine* shelf = Maker.Line(x, y, x + 2 + Maker.TextWidth(mark), y);
         const TCadPos from = Approx(s + leaderAt, -T - leaderDepth);
-        Labels.push_back({text, shelf, Maker.Line(from.X, from.Y, x, y)});
+        BlockMarks.Add({text, shelf, {Maker.Line(from.X, from.Y, x, y)}});
     }
-    // The block marks and slope texts written, with their shelves and leaders, to be taken off the
-    // outlines drawn over them once the section is done.
-    std::vector<round1484text::TLabel> Labels;
-    // Sets the two-line labels clear, writes the slope texts and takes the labels and the inherited section's
-    // dimension numbers (its texts of digits alone, entities From to To) off the outlines of the section.
-    void ClearLabels(int32_t from, int32_t to) {
+    // The block marks written under the blocks, with their shelves and leaders, to be set clear of what the
+    // section draws round them once it is done.
+    culvertsheet::TShelfLabels BlockMarks;
+    // Sets the two-line labels clear, writes the slope texts, sets the inherited section's dimension numbers
+    // (its entities From to To) clear of the outlines drawn over them since and the block marks clear within
+    // the view's frame View.
+    void ClearLabels(int32_t from, int32_t to, const TCadFrame& view) {
         PlaceTwoLineLabels();
         WriteSlopeTexts();
-        std::vector<round1484text::TLabel> labels;
-        const TEntityCollection& entities = Maker.Block->Entities();
-        for (int32_t i = std::max(from, 0); i < std::min(to, entities.Count()); ++i)
-            if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)); t && culvertsheet::IsWholeNumber(t->Text()))
-                labels.push_back({t});
-        labels.insert(labels.end(), Labels.begin(), Labels.end());
-        round1484text::ClearOfOutlines(Maker, labels);
+        culvertsheet::ClearDimensionNumbers(Maker, from, to);
+        BlockMarks.Place(Maker, view);
     }
 };
 
@@ -772,7 +765,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
             ls.Line(s, D, s + r.Ls / 8, D / 2);
         }
     }
-    ls.ClearLabels(inherited, own);
+    ls.ClearLabels(inherited, own, rect);
 }
 
 void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFrame& rect, double left, double top,
@@ -904,5 +897,5 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
         ls.Strip(s - 0.33, -1.23, 0.68, 0.2, -45);
     s += 0.35;
     ls.HeadBlock(s, s + h.Ls, h, kept.RightWingBlock, true, false, 0);
-    ls.ClearLabels(inherited, own);
+    ls.ClearLabels(inherited, own, rect);
 }
