@@ -77,6 +77,39 @@ TEST_F(ViewShelfLabelTest, AMoveThatWouldTakeItsLeaderThroughAnotherBlocksOutlin
     EXPECT_NEAR(Label.Leaders[0]->EndPoint().Y, 0, 1e-9);
 }
 
+TEST_F(ViewShelfLabelTest, AMarkNoUnturnedPlaceLeadsClearOfOtherBlocksTurnsItsShelfAboutItsLeadersEnd) {
+    // The leader goes straight down to (0, 0), between two other blocks, closed outlines from (-60, 1) to
+    // (-0.5, 8) and from (0.5, 1) to (60, 8); the line at x = 6 runs on up to y = 60. The mark is clear of
+    // that line only with its left end at -4.5 or less or 6.5 or more (a rise over it, 50.8, is beyond every
+    // reach). A leader from (X, 9.5 + r) to (0, 0) passes y = 8 at x = 8·X/(9.5 + r): for |X| >= 4.5 and the
+    // farthest rise, 35, at |x| >= 0.81, on a block's top edge (no block holds the target), 8 from its end:
+    // no unturned place leads clear of them. With its shelf turned to run left from the leader's end, the
+    // text from -10 to 0, 10.3 short of the line, its shelf 1.5 over the blocks, the leader runs from
+    // (0, 9.5) down the gap between them as written: the mark stands there. Unturned, with the blocks left
+    // aside, it would go 4.5 left.
+    for (const auto& [left, right] : {std::pair{-60.0, -0.5}, std::pair{0.5, 60.0}}) {
+        TPosArray block;
+        for (const TCadPos& p : {TCadPos{left, 1}, TCadPos{right, 1}, TCadPos{right, 8}, TCadPos{left, 8}})
+            block.AddPos(p);
+        Maker.Polyline(block, true, 0);
+    }
+    Maker.Line(6, 30, 6, 60);
+    Write({0, 0});
+    culvertsheet::TShelfLabels labels;
+    labels.Add(Label);
+    EXPECT_TRUE(labels.Place(Maker, View).empty());
+    EXPECT_NEAR(Label.Text->BaseLineStart().X, -10, 1e-9);
+    EXPECT_NEAR(Label.Text->BaseLineStart().Y, 10, 1e-9);
+    EXPECT_NEAR(Label.Shelf->StartPoint().X, -10, 1e-9);
+    EXPECT_NEAR(Label.Shelf->EndPoint().X, 0, 1e-9);
+    EXPECT_NEAR(Label.Shelf->StartPoint().Y, 9.5, 1e-9);
+    EXPECT_NEAR(Label.Shelf->EndPoint().Y, 9.5, 1e-9);
+    EXPECT_NEAR(Label.Leaders[0]->StartPoint().X, 0, 1e-9);
+    EXPECT_NEAR(Label.Leaders[0]->StartPoint().Y, 9.5, 1e-9);
+    EXPECT_NEAR(Label.Leaders[0]->EndPoint().X, 0, 1e-9);
+    EXPECT_NEAR(Label.Leaders[0]->EndPoint().Y, 0, 1e-9);
+}
+
 TEST_F(ViewShelfLabelTest, AMoveThatWouldTakeItsLeaderThroughATextGivesWayToTheNextLeast) {
     // The leader goes down to (2, 0); a text "BB" from (-3, 4), its letters (its box less a fifth of its
     // height) from x -2.5 to 1.5 and y 4.5 to 6. From (-4.5, 9.5) the leader passes x -2.1 at y 6, through

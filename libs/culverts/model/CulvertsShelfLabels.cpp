@@ -240,20 +240,68 @@ void Shift(const culvertsheet::TShelfLabel& label, double dx, double dy) {
     culvertsheet::TextsMoved();
 }
 
-// Sets Label clear (ClearMove) where a move clears it; returns the move.
-std::optional<TCadPos> PlaceOne(TDwgMaker& maker, const culvertsheet::TShelfLabel& label, const TCadFrame& view) {
+// Turns Label's shelf to run the other way from the end its leaders leave from, its text going with it:
+// text and shelf go the shelf's length left when the leaders leave from its left end, right when from its
+// right end, the leaders' ends staying where they are (done twice, the mark stands as it was). False, and
+// nothing moves, where the leaders leave from no end of it, or from both.
+bool Turn(const culvertsheet::TShelfLabel& label) {
     int direction = 1;
     const std::vector<TLead> leads = LeadsOf(label, direction);
+    const TVec3 a = label.Shelf->StartPoint(), b = label.Shelf->EndPoint();
+    const double left = std::min(a.X, b.X), right = std::max(a.X, b.X);
+    if (leads.empty() || right - left <= 1e-9)
+        return false;
+    constexpr double Near = 1e-6;
+    const bool fromLeft = std::all_of(leads.begin(), leads.end(),
+                                      [&](const TLead& l) { return std::fabs(l.OnShelf.X - left) <= Near; });
+    const bool fromRight = std::all_of(leads.begin(), leads.end(),
+                                       [&](const TLead& l) { return std::fabs(l.OnShelf.X - right) <= Near; });
+    if (fromLeft == fromRight)
+        return false;
+    const double dx = fromLeft ? left - right : right - left;
+    label.Text->Move(dx, 0);
+    label.Shelf->SetStartPoint({a.X + dx, a.Y, a.Z});
+    label.Shelf->SetEndPoint({b.X + dx, b.Y, b.Z});
+    culvertsheet::TextsMoved();
+    return true;
+}
+
+// Where a mark went: the move of its text, shelf and leaders' ends on the shelf, taken after its shelf was
+// turned (Turn) where Turned.
+struct TPlaced {
+    TCadPos Move;
+    bool Turned = false;
+};
+
+// Sets Label where Placed says, from where it was written (or last set).
+void Redo(const culvertsheet::TShelfLabel& label, const TPlaced& placed) {
+    if (placed.Turned)
+        Turn(label);
+    if (placed.Move.X != 0 || placed.Move.Y != 0)
+        Shift(label, placed.Move.X, placed.Move.Y);
+}
+
+// Takes back what Redo did.
+void Undo(const culvertsheet::TShelfLabel& label, const TPlaced& placed) {
+    if (placed.Move.X != 0 || placed.Move.Y != 0)
+        Shift(label, -placed.Move.X, -placed.Move.Y);
+    if (placed.Turned)
+        Turn(label);
+}
+
+// Sets Label clear (ClearMove) where a move clears it; returns the move.
+std::optional<TPlaced> PlaceOne(TDwgMaker& maker, const culvertsheet::TShelfLabel& label, const TCadFrame& view) {
     // Near, with short leaders, first; then farther.
     const TCadFrame box = culvertsheet::MeasuredTextBox(*label.Text);
     const TVec3 a = label.Shelf->StartPoint(), b = label.Shelf->EndPoint();
     const double width = std::max({box.Right, a.X, b.X}) - std::min({box.Left, a.X, b.X});
-    // Each reach is tried with the leaders kept out of the outlines of other blocks first; where no place of
-    // any reach keeps them so, the same reaches again with that left aside.
-    std::optional<TCadPos> move;
-    for (const bool ownOnly : {true, false}) {
-        move = ClearMove(maker, label, leads, direction, view,
-                         {width, culvertsheet::LabelReach, culvertsheet::LeaderShort, ownOnly});
+    auto search = [&](bool ownOnly, bool nearOnly) {
+        int direction = 1;
+        const std::vector<TLead> leads = LeadsOf(label, direction);
+        std::optional<TCadPos> move = ClearMove(maker, label, leads, direction, view,
+                                                {width, culvertsheet::LabelReach, culvertsheet::LeaderShort, ownOnly});
+        if (nearOnly)
+            return move;
         if (!move)
             move = ClearMove(maker, label, leads, direction, view,
                              {std::max(width, culvertsheet::LeaderFar), culvertsheet::LeaderFar,
@@ -263,12 +311,27 @@ std::optional<TCadPos> PlaceOne(TDwgMaker& maker, const culvertsheet::TShelfLabe
         if (!move)
             move = ClearMove(maker, label, leads, direction, view,
                              {width, culvertsheet::LabelReach, std::numeric_limits<double>::infinity(), ownOnly});
-        if (move)
-            break;
+        return move;
+    };
+    // The reaches are tried with the leaders kept out of the outlines of other blocks; where no place of any
+    // reach keeps them so, the near reach (short leaders) with the shelf turned to run the other way from
+    // the leaders' end (the leaders then reach the blocks from the text's other side); where none does
+    // either, the unturned reaches again with the outlines left aside.
+    std::optional<TPlaced> placed;
+    if (const std::optional<TCadPos> move = search(true, false))
+        placed = TPlaced{*move, false};
+    if (!placed && Turn(label)) {
+        if (const std::optional<TCadPos> move = search(true, true))
+            placed = TPlaced{*move, true};
+        else
+            Turn(label);
     }
-    if (move && (move->X != 0 || move->Y != 0))
-        Shift(label, move->X, move->Y);
-    return move;
+    if (!placed)
+        if (const std::optional<TCadPos> move = search(false, false))
+            placed = TPlaced{*move, false};
+    if (placed && (placed->Move.X != 0 || placed->Move.Y != 0))
+        Shift(label, placed->Move.X, placed->Move.Y);
+    return placed;
 }
 
 // The lengths of Label's leaders that leave from its shelf.
@@ -285,22 +348,22 @@ constexpr double SetAside = 1e7;
 
 // Sets the labels clear in the order given (ClearMove); returns each one's move, none for those no move
 // clears.
-std::vector<std::optional<TCadPos>> PlaceInOrder(TDwgMaker& maker, const std::vector<culvertsheet::TShelfLabel>& labels,
+std::vector<std::optional<TPlaced>> PlaceInOrder(TDwgMaker& maker, const std::vector<culvertsheet::TShelfLabel>& labels,
                                                  const std::vector<size_t>& order, const TCadFrame& view) {
-    std::vector<std::optional<TCadPos>> moves(labels.size());
+    std::vector<std::optional<TPlaced>> moves(labels.size());
     for (const size_t i : order)
         moves[i] = PlaceOne(maker, labels[i], view);
     return moves;
 }
 
 // Takes back the moves PlaceInOrder made.
-void TakeBack(const std::vector<culvertsheet::TShelfLabel>& labels, const std::vector<std::optional<TCadPos>>& moves) {
+void TakeBack(const std::vector<culvertsheet::TShelfLabel>& labels, const std::vector<std::optional<TPlaced>>& moves) {
     for (size_t i = labels.size(); i-- > 0;)
-        if (moves[i] && (moves[i]->X != 0 || moves[i]->Y != 0))
-            Shift(labels[i], -moves[i]->X, -moves[i]->Y);
+        if (moves[i])
+            Undo(labels[i], *moves[i]);
 }
 
-size_t Unplaced(const std::vector<std::optional<TCadPos>>& moves) {
+size_t Unplaced(const std::vector<std::optional<TPlaced>>& moves) {
     return size_t(std::count(moves.begin(), moves.end(), std::nullopt));
 }
 
@@ -322,10 +385,10 @@ std::vector<culvertsheet::TShelfLabel> culvertsheet::TShelfLabels::Place(TDwgMak
     std::vector<size_t> order(labels.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::vector<std::optional<TCadPos>> moves = PlaceInOrder(maker, labels, order, view);
+    std::vector<std::optional<TPlaced>> moves = PlaceInOrder(maker, labels, order, view);
     if (Unplaced(moves) > 0) {
         TakeBack(labels, moves);
-        std::vector<std::optional<TCadPos>> back = PlaceInOrder(maker, labels, {order.rbegin(), order.rend()}, view);
+        std::vector<std::optional<TPlaced>> back = PlaceInOrder(maker, labels, {order.rbegin(), order.rend()}, view);
         if (Unplaced(back) < Unplaced(moves)) {
             moves = std::move(back);
         } else {
@@ -347,20 +410,20 @@ std::vector<culvertsheet::TShelfLabel> culvertsheet::TShelfLabels::Place(TDwgMak
             return std::fabs(labels[a].Text->Position().X - x) < std::fabs(labels[b].Text->Position().X - x);
         });
         for (const size_t j : others) {
-            const std::optional<TCadPos> was = moves[j];
-            const TCadPos back = was ? *was : TCadPos{0, 0};
-            Shift(labels[j], -back.X, -back.Y + SetAside);
-            const std::optional<TCadPos> mi = PlaceOne(maker, labels[i], view);
+            const TPlaced back = moves[j] ? *moves[j] : TPlaced{};
+            Undo(labels[j], back);
+            Shift(labels[j], 0, SetAside);
+            const std::optional<TPlaced> mi = PlaceOne(maker, labels[i], view);
             Shift(labels[j], 0, -SetAside);
-            const std::optional<TCadPos> mj = mi ? PlaceOne(maker, labels[j], view) : std::nullopt;
+            const std::optional<TPlaced> mj = mi ? PlaceOne(maker, labels[j], view) : std::nullopt;
             if (mi && mj) {
                 moves[i] = mi;
                 moves[j] = mj;
                 break;
             }
             if (mi)
-                Shift(labels[i], -mi->X, -mi->Y);
-            Shift(labels[j], back.X, back.Y);
+                Undo(labels[i], *mi);
+            Redo(labels[j], back);
         }
     }
     // A mark no move clears is set as a mark with no view is set, where its leaders stay within LeaderFar

@@ -217,7 +217,9 @@ public:
     // after it. A mark no such move clears is set as Place(Maker) sets it where its leaders stay within
     // LeaderFar, else stays. Each of those reaches first refuses a place where a leader, short of its last
     // LeaderEndKept, runs through a closed outline or a circle that is not its block's (CrossesForeignOutline
-    // of the point it names); where no place of any reach is free of that, they are tried again without it.
+    // of the point it names); where no place of any reach is free of that, the first reach is tried so again
+    // with the mark's shelf turned to run the other way from its leaders' end (the text going with it, to the
+    // other side of the leaders' end), and where none is free of it either, the reaches unturned without it.
     // Returns the marks no move cleared.
     std::vector<TShelfLabel> Place(TDwgMaker& maker, const TCadFrame& view);
     // Once texts were placed after the marks (a view's level marks and dimensions): each mark set by
