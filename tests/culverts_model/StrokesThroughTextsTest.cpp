@@ -440,4 +440,21 @@ TEST_F(StrokesThroughTextsTest, ATextBeforeTheViewOrWithNoWayClearStays) {
     EXPECT_NEAR(boxed->Position().Y, 5, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, AMovedTextKeepsClearOfTheViewsFirstText) {
+    // Two captions on one base line, 0.5 apart, the view's first text the left one; an upright line runs
+    // through the right one 0.8 short of its end, far past both ends up and down. Its least way left (1.1)
+    // would write it over the first text, so it goes right, its start 0.3 past the line: by its length
+    // less 0.5.
+    const QString caption = QStringLiteral("Ось трубы");
+    const double wt = Width(caption);
+    const int32_t first = Count(Maker);
+    TDwgText* firstText = Text(caption, 0, 0);
+    TDwgText* struck = Text(caption, wt + 0.5, 0);
+    Maker.Line(2 * wt - 0.3, -50, 2 * wt - 0.3, 50);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(firstText->Position().X, 0, 1e-9);
+    EXPECT_NEAR(struck->Position().X, 2 * wt, 1e-9);
+    EXPECT_NEAR(struck->Position().Y, 0, 1e-9);
+}
+
 } // namespace

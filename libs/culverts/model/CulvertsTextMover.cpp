@@ -802,7 +802,7 @@ public:
                     Texts.push_back(text);
                     WrittenBefore.push_back(i > std::max(first, 0) ? dynamic_cast<TDwgLine*>(entities.GetEntity(i - 1))
                                                                    : nullptr);
-                    FTextEntry.push_back(0);
+                    FTextEntry.push_back(SIZE_MAX);
                     FileText(Texts.size() - 1);
                 }
             } else if (auto* line = dynamic_cast<TDwgLine*>(e)) {
