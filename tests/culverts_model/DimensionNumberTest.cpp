@@ -38,10 +38,12 @@ TEST(DimensionNumberTest, ANumberUnderALongBlockGoesToItsLinesOtherSide) {
 }
 
 // A block from x 3 to 7 stands over the middle of the line and another under it: neither side is clear
-// there, so the number slides along its line until its box (W wide, 0.3 kept round it) leaves the blocks: to the left its right end 5 + W/2 + 0.3 − t at 3 or before; to the right it would
-// have to pass the caption written on the upper block as well (its left end 5 − W/2 − 0.3 + t at the
-// caption's right end, 3.5 + W·2/3), which is further.
-TEST(DimensionNumberTest, ANumberBetweenBlocksOnBothSidesSlidesAlongItsLine) {
+// there, and sliding along the line would take the number's middle off it (its box, W wide with 0.3 kept
+// round it, leaves the blocks only with its middle at 3 - W/2 - 0.3 or before, left of the line's start less
+// 0.1; to the right it would pass the caption written on the upper block too). So it goes across its line by
+// the least that clears the blocks: its box (base line 1 over the line, 2.5 high, 0.3 kept round it) fits
+// between the upper block's bottom at 2 and the lower one's top at -2 with its top at 2 - 0.3, 1.8 down.
+TEST(DimensionNumberTest, ANumberBetweenBlocksOnBothSidesWithNoRoomOnItsLineGoesAcrossIt) {
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
@@ -54,10 +56,10 @@ TEST(DimensionNumberTest, ANumberBetweenBlocksOnBothSidesSlidesAlongItsLine) {
     culvertsheet::ClearDimensionNumbers(maker, 0, 3);
     const TCadFrame box = culvertsheet::MeasuredTextBox(*number);
     const double w = box.Right - box.Left;
-    const double left = 5 + w / 2 + 0.3 - 3;
-    ASSERT_LT(left, 3.5 + w * 2 / 3 - (5 - w / 2 - 0.3));
-    EXPECT_NEAR(number->Position().X - before.X, -left, 1e-9);
-    EXPECT_NEAR(number->Position().Y - before.Y, 0, 1e-9);
+    // No slide that keeps the middle over the line (0.1 inside its ends) clears the lower block.
+    ASSERT_GT(5 + w / 2 + 0.3 - 3, 5 - 0.1);
+    EXPECT_NEAR(number->Position().X - before.X, 0, 1e-9);
+    EXPECT_NEAR(number->Position().Y - before.Y, -1.8, 1e-9);
     EXPECT_NEAR(caption->Position().X, 3.5, 1e-9);
     EXPECT_NEAR(caption->Position().Y, 3, 1e-9);
 }

@@ -562,7 +562,11 @@ void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker& maker, bool wi
         p.SheetLine(xa, ye, xa, ye + 5);
         p.SheetLine(xb, ye, xb, ye + 5);
         p.SheetDimension(xa, ye + 4, xb, ye + 4);
-        maker.Text(QStringLiteral("400"), p.PlanX(0.2), ye + 10);
+        // Over its line's middle where the line holds it, else past the line's outer end (away from the
+        // pipe) on the line carried on.
+        const TCadPos left{std::min(xa, xb), ye + 4}, right{std::max(xa, xb), ye + 4};
+        if (Finite(xa) && Finite(xb) && Finite(ye))
+            DrawDimensionNumber(maker, QStringLiteral("400"), left, right, 1, xb > xa ? 1 : -1);
     }
 }
 

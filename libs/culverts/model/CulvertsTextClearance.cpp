@@ -3,6 +3,7 @@
 #include "culverts/model/CulvertsFreeIntervals.h"
 #include "culverts/model/CulvertsLeaderEnds.h"
 #include "culverts/model/CulvertsNotedEntities.h"
+#include "culverts/model/CulvertsNumberLines.h"
 #include "culverts/model/CulvertsTextMover.h"
 
 #include "orvicad/core/CadTypes.h"
@@ -170,7 +171,9 @@ void ClearTextOverprints(TDwgMaker& maker, int32_t first) {
         TTextShape shape = ShapeOf(*text);
         if (!Fileable(shape.Box))
             continue;
-        if (!placed.Hits(shape).empty()) {
+        // A dimension's number standing on its line is not moved off it: ClearStrokesThroughTexts moves it
+        // along its line, or past its end, where it overprints a text.
+        if (!placed.Hits(shape).empty() && !culvertsheet::SlidesOnNumberLine(maker, *text)) {
             const auto [dx, dy] = Clearance(placed, shape);
             if (dx != 0 || dy != 0) {
                 text->Move(dx, dy);
@@ -180,6 +183,10 @@ void ClearTextOverprints(TDwgMaker& maker, int32_t first) {
         }
         placed.Add(shape);
     }
+}
+
+bool culvertsheet::Overprint(const TDwgText& a, const TDwgText& b) {
+    return OverlapDepth(ShapeOf(a), ShapeOf(b)) > Touch;
 }
 
 TCadFrame culvertsheet::TextBox(int32_t align, double x, double y, double width, double height,

@@ -2,6 +2,7 @@
 
 #include "culverts/model/CulvertsFreeIntervals.h"
 #include "culverts/model/CulvertsNotedEntities.h"
+#include "culverts/model/CulvertsNumberLines.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgArc.h"
@@ -748,6 +749,12 @@ void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_
         const double a = text->Rotation(), w = text->GetWidth(), h = text->Height();
         const TCadPos start = text->BaseLineStart();
         const TCadPos mid{start.X + w / 2 * std::cos(a), start.Y + w / 2 * std::sin(a)};
+        // Along its line no further than its middle stays over the line.
+        double least = -2 * w, most = 2 * w;
+        if (const std::optional<std::pair<double, double>> on = SlidesOnNumberLine(maker, *text)) {
+            least = std::max(least, on->first);
+            most = std::min(most, on->second);
+        }
         // Out of the way of its own search, then to the place found.
         text->Move(Aside, 0);
         TextsMoved();
@@ -756,7 +763,7 @@ void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_
         const double height = maker.TextHeight;
         maker.TextHeight = h;
         TCadPos at = PlaceDimensionNumber(maker, text->Text(), mid.X, mid.Y, deg,
-                                          {across * std::sin(a), -across * std::cos(a)}, 2 * w);
+                                          {across * std::sin(a), -across * std::cos(a)}, least, most);
         if (at.X == mid.X && at.Y == mid.Y) {
             // Strokes along the line on both its sides: the number goes across them, off its line by as
             // little as clears it, its middle no further from its line (1 mm and half its height under it)
@@ -986,9 +993,11 @@ bool LeadersClear(const TViewContents& view, size_t n, const TTextShelf& shelf, 
 
 // A dimension number's own line: a line of the view parallel to the number, half a millimetre to 2 mm under
 // its base line or over its top (the drawings write a number 1 mm, or its height less 1 mm, off its line),
-// the middle of the number over it. Side: -1 when the line runs under the number, 1 over it; Off: how far
-// the line stands off the number's box; Least and Most: the slides along the base line that keep the
-// number's middle over the line, 0.1 inside its ends.
+// the middle of the number over it; of several, the one standing nearest 1 mm off the number's box (where
+// the drawings write it: a level edge half a millimetre under a number written 1 mm over its line is not
+// its line). Side: -1 when the line runs under the number, 1 over it; Off: how far the line stands off the
+// number's box; Least and Most: the slides along the base line that keep the number's middle over the line,
+// 0.1 inside its ends.
 struct TNumberLine {
     const TDwgLine* Line = nullptr;
     int Side = -1;
@@ -996,12 +1005,14 @@ struct TNumberLine {
     double Least = 0, Most = 0;
 };
 
-std::optional<TNumberLine> NumberLineOf(const TViewContents& view, const culvertsheet::TTextSpot& s) {
-    constexpr double Nearest = 0.45, Furthest = 2.05, Inside = 0.1;
+// NumberLineOf among the strokes Strokes(Box, Visit) finds near Box, calling Visit(stroke, entity).
+template <class FStrokes>
+std::optional<TNumberLine> NumberLineAmong(FStrokes&& strokes, const culvertsheet::TTextSpot& s) {
+    constexpr double Nearest = 0.45, Furthest = 2.05, Inside = 0.1, Written = 1;
     const TCadFrame box = culvertsheet::TextBox(0, s.X, s.Y, s.Width, s.Height, s.AngleDeg);
     const TCadFrame wide{box.Left - 3, box.Bottom - 3, box.Right + 3, box.Top + 3};
     std::optional<TNumberLine> found;
-    view.ForStrokesNear(wide, [&](const culvertsheet::TStroke& k, const TEntity* e) {
+    strokes(wide, [&](const culvertsheet::TStroke& k, const TEntity* e) {
         const auto* line = dynamic_cast<const TDwgLine*>(e);
         if (!line)
             return;
@@ -1014,12 +1025,34 @@ std::optional<TNumberLine> NumberLineOf(const TViewContents& view, const culvert
         if (side == 0 || mid < lo || mid > hi)
             return;
         const double off = side < 0 ? under : over;
-        // The nearest such line is the number's.
-        if (!found || off < found->Off)
+        if (!found || std::fabs(off - Written) < std::fabs(found->Off - Written))
             found = TNumberLine{line, side, off, lo - mid, hi - mid};
     });
     return found;
 }
+
+std::optional<TNumberLine> NumberLineOf(const TViewContents& view, const culvertsheet::TTextSpot& s) {
+    return NumberLineAmong([&](const TCadFrame& box, auto&& visit) { view.ForStrokesNear(box, visit); }, s);
+}
+
+} // namespace
+
+std::optional<std::pair<double, double>> culvertsheet::SlidesOnNumberLine(const TDwgMaker& maker,
+                                                                          const TDwgText& text) {
+    if (!maker.Block || !IsWholeNumber(text.Text()))
+        return std::nullopt;
+    const TBlockStrokes& strokes = StrokesOf(maker);
+    const std::optional<TNumberLine> line = NumberLineAmong(
+        [&](const TCadFrame& box, auto&& visit) {
+            strokes.Index.ForEachNear(box, 0, [&](size_t i) { visit(strokes.Strokes[i], strokes.Owners[i]); });
+        },
+        SpotOfText(text));
+    if (!line)
+        return std::nullopt;
+    return std::make_pair(line->Least, line->Most);
+}
+
+namespace {
 
 // Where a level mark's shelf runs once its text, from Left to Right on the sheet, slid Dx along the
 // shelf's line: with the text, under the whole text and on to the mark's upright stroke at X = Upright (a
@@ -1059,6 +1092,12 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         view.ForStrokesNear(box, [&](const TStroke& k, const TEntity*) {
             struck = struck || StruckThrough(spot, k);
         });
+        const std::optional<TNumberLine> numberLine =
+            IsWholeNumber(text->Text()) ? NumberLineOf(view, spot) : std::nullopt;
+        // A number on its line that overprints another text (ClearTextOverprints leaves it there) moves as a
+        // struck one does.
+        if (!struck && numberLine)
+            view.ForTextNumbersNear(box, [&](size_t m) { struck = struck || (m != n && Overprint(*text, *view.Texts[m])); });
         if (!struck)
             continue;
         // The text's shelf and the lines from it go with it; they are not in its way.
@@ -1116,8 +1155,6 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         std::vector<TWay> ways;
         // Where a level mark's upright stroke meets its shelf; none for other texts.
         std::optional<double> upright;
-        const std::optional<TNumberLine> numberLine =
-            IsWholeNumber(text->Text()) ? NumberLineOf(view, spot) : std::nullopt;
         if (numberLine) {
             // Along its own line, on its side or the other, its middle over the line.
             const double across = numberLine->Side * (h + 2 * numberLine->Off);
