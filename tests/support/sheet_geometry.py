@@ -786,16 +786,11 @@ def head_corner(view, end, outward):
 TRAY_NOISE = 0.1
 
 
-def check_long(sheet, job, problems):
-    ls = job["long"]
-    name = ls["layer"]
-    layer = sheet.layers.get(name)
-    if layer is None:
-        return
+def long_origin(layer, ls):
+    """The long section's origin (sheet millimetres of the model's 0, 0) from the design section drawn in red
+    through the culvert's points ("design"); None where it is not drawn."""
     kh, kv = ls["kh"], ls["kv"]
     design = ls["design"]
-    # The section's origin from the design section drawn in red through the culvert's points.
-    origin = None
     for e in layer["entities"]:
         if e.dxftype() not in ("POLYLINE", "LWPOLYLINE") or e.dxf.get("color", 256) != 1:
             continue
@@ -804,15 +799,17 @@ def check_long(sheet, job, problems):
             continue
         ox, oy = pts[0][0] - kh * design[0][0], pts[0][1] - kv * design[0][1]
         if all(abs(p[0] - (ox + kh * d[0])) < 0.01 and abs(p[1] - (oy + kv * d[1])) < 0.01 for p, d in zip(pts, design)):
-            origin = (ox, oy)
-            break
-    if origin is None:
-        problems.append("%s: the design section is not drawn in red through the culvert's points" % name)
-        return
+            return ox, oy
+    return None
+
+
+def tray_line(ls, origin):
+    """The tray's height on the sheet at a sheet x, from the design's tray ("tray") drawn from ORIGIN, carried
+    on straight past its ends."""
     ox, oy = origin
-    tray = ls["tray"]
-    tx = [ox + kh * p[0] for p in tray]
-    ty = [oy + kv * p[1] for p in tray]
+    kh, kv = ls["kh"], ls["kv"]
+    tx = [ox + kh * p[0] for p in ls["tray"]]
+    ty = [oy + kv * p[1] for p in ls["tray"]]
 
     def tray_y(x):
         i = bisect.bisect_left(tx, x)
@@ -823,6 +820,22 @@ def check_long(sheet, job, problems):
         x1, x2, y1, y2 = tx[i - 1], tx[i], ty[i - 1], ty[i]
         return y1 if x2 == x1 else y1 + (y2 - y1) * (x - x1) / (x2 - x1)
 
+    return tray_y
+
+
+def check_long(sheet, job, problems):
+    ls = job["long"]
+    name = ls["layer"]
+    layer = sheet.layers.get(name)
+    if layer is None:
+        return
+    kh = ls["kh"]
+    origin = long_origin(layer, ls)
+    if origin is None:
+        problems.append("%s: the design section is not drawn in red through the culvert's points" % name)
+        return
+    ox, oy = origin
+    tray_y = tray_line(ls, origin)
     xl, xr = ox + kh * ls["ends"][0], ox + kh * ls["ends"][1]
     # Straight strokes, and arcs by their chords (a corrugated wall draws the tray as a wave of arcs): a
     # piece lies on the tray when its ends and middle do, an arc's own middle included.
@@ -1673,6 +1686,45 @@ def segment_crossing(a, b):
     return None
 
 
+def long_opening(layer, ls):
+    """Whether a sheet point lies in the long section's opening: between the pipe's ends ("ends") and over its
+    tray by less than the opening's height ("rise"); None where the job gives no opening or the section's
+    origin is not found."""
+    if not ls or not ls.get("rise") or layer is None:
+        return None
+    origin = long_origin(layer, ls)
+    if origin is None:
+        return None
+    tray_y = tray_line(ls, origin)
+    xl, xr = (origin[0] + ls["kh"] * e for e in ls["ends"])
+    height = ls["kv"] * ls["rise"]
+    return lambda x, y: min(xl, xr) < x < max(xl, xr) and 0 < y - tray_y(x) < height
+
+
+# The straight ways out of a point a leader's end is held to: up, down, right and left.
+WAYS_OUT = ((0, 1), (0, -1), (1, 0), (-1, 0))
+
+
+def ways_across(outlines, point, counted, way):
+    """How many of OUTLINES (leader_outlines) that COUNTED takes a straight way from POINT along WAY (one of
+    WAYS_OUT) crosses."""
+    dx, dy = way
+    # Along y (up or down) the coordinate across the way is x; along x it is y.
+    a, b0 = (point[0], point[1]) if dx == 0 else (point[1], point[0])
+    d = dy if dx == 0 else dx
+    n = 0
+    for k, (strokes, _, b, _) in enumerate(outlines):
+        lo, hi, near, far = (b[0], b[2], b[1], b[3]) if dx == 0 else (b[1], b[3], b[0], b[2])
+        if not lo <= a <= hi or (far <= b0 if d > 0 else near >= b0) or not counted(k):
+            continue
+        for o in strokes:
+            p1, q1, p2, q2 = (o[0], o[1], o[2], o[3]) if dx == 0 else (o[1], o[0], o[3], o[2])
+            if p1 != p2 and min(p1, p2) <= a <= max(p1, p2) and (q1 + (q2 - q1) * (a - p1) / (p2 - p1) - b0) * d > 0:
+                n += 1
+                break
+    return n
+
+
 def check_leaders_through_outlines(sheet, job, problems):
     """No leader of a view runs through an outline that is not its own: of a callout (callouts) or of a
     number set on a shelf (shelved_numbers), each leader from its shelf to its end crosses no closed outline
@@ -1693,6 +1745,7 @@ def check_leaders_through_outlines(sheet, job, problems):
         for k, (_, _, b, _) in enumerate(outlines):
             for c in cells_of(b, 0, GRID):
                 cells.setdefault(c, []).append(k)
+        in_opening = long_opening(layer, job.get("long")) if name == job.get("long", {}).get("layer") else None
         for text, _, leaders in found:
             if LEVEL.match(text.text.strip()):
                 continue
@@ -1712,24 +1765,36 @@ def check_leaders_through_outlines(sheet, job, problems):
                                         b[1] - LEADER_TARGET_NEAR <= end[1] <= b[3] + LEADER_TARGET_NEAR and
                                         min(segment_distance(end[0], end[1], o) for o in strokes) <= LEADER_TARGET_NEAR):
                         holders.add(k)
-                hit = None
-                for k in sorted(near):
+                def foreign(k):
                     if k in holders:
-                        continue
-                    strokes, inside, b, what = outlines[k]
+                        return False
+                    strokes, _, b, _ = outlines[k]
                     mx, my = (strokes[0][0] + strokes[0][2]) / 2, (strokes[0][1] + strokes[0][3]) / 2
-                    if any(outlines[h][2][0] - 0.05 <= b[0] and b[2] <= outlines[h][2][2] + 0.05 and
-                           outlines[h][2][1] - 0.05 <= b[1] and b[3] <= outlines[h][2][3] + 0.05 and
-                           outlines[h][1](mx, my) for h in holders):
+                    return not any(outlines[h][2][0] - 0.05 <= b[0] and b[2] <= outlines[h][2][2] + 0.05 and
+                                   outlines[h][2][1] - 0.05 <= b[1] and b[3] <= outlines[h][2][3] + 0.05 and
+                                   outlines[h][1](mx, my) for h in holders)
+
+                # Every foreign outline the leader crosses; the first met from its shelf is reported.
+                hits = []
+                for k in sorted(near):
+                    if not foreign(k):
                         continue
+                    strokes, _, _, what = outlines[k]
                     for o in strokes:
                         x = segment_crossing(s, o)
                         if x and math.hypot(x[0] - end[0], x[1] - end[1]) > LEADER_END_ALLOWANCE \
                                 and math.hypot(x[0] - start[0], x[1] - start[1]) > LEADER_NEAR:
-                            hit = (what, x)
+                            hits.append((math.hypot(x[0] - start[0], x[1] - start[1]), what, x))
                             break
-                    if hit:
-                        break
+                # A part that other outlines cover (a block under the slope's pitching) is reached only across
+                # them: its leader may cross as many outlines as the fewest of the straight ways out of its end
+                # does, no more. Seen through the long section's opening (the far wall's blocks) a part is
+                # walled in along the pipe: its ways out are up through the roof and down through the floor.
+                if hits:
+                    ways = WAYS_OUT[:2] if in_opening is not None and in_opening(*end) else WAYS_OUT
+                    if len(hits) <= min(ways_across(outlines, end, foreign, w) for w in ways):
+                        hits = []
+                hit = min(hits)[1:] if hits else None
                 if hit:
                     problems.append("%s: the leader of %s from %s to %s runs through the %s at %s"
                                     % (name, text.name(), fmt(*start), fmt(*end), hit[0], fmt(*hit[1])))
