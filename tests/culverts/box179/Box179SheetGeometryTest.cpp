@@ -331,6 +331,70 @@ TEST_F(Box179SheetGeometryTest, ADimensionNumberMovedPastItsLinesEndIsFound) {
     EXPECT_TRUE(sheetcheck::HasProblem(found, "dimension line", "carries no number")) << ::testing::PrintToString(found);
 }
 
+// A wall panel seen through the long section's opening is reached only across the roof over it: on the precast
+// box with one hole under 3 m at 1:100, the leaders of "СП300.40-1" cross the cover slab over their ends, as
+// many outlines as the straight way up from the end crosses, and the sheet as drawn has no leader problem. One
+// of them carried on 30 mm past its end, down through the floor and out of the structure, crosses outlines no
+// way out of its end needs and is found.
+TEST_F(Box179SheetGeometryTest, APanelsLeaderMayCrossTheRoofOverItButNoMore) {
+    REQUIRE_EZDXF();
+    const bool before = sheetcheck::LeadersThroughOutlines();
+    sheetcheck::SetLeadersThroughOutlines(true);
+    const std::shared_ptr<void> restore(nullptr, [before](void*) { sheetcheck::SetLeadersThroughOutlines(before); });
+    const TKind& kind = Kinds[0];
+    TShipped179Project project;
+    TCulverts culverts{project};
+    TKnob179Variant* v = Make179Row(project, culverts, {&kind, 3, false}, 0);
+    ASSERT_NE(v, nullptr);
+    const QString panel = QStringLiteral("СП300.40-1");
+    const auto carriedOn = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deLongSection);
+        for (const TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection)) {
+            if (t->Text() != panel)
+                continue;
+            const TCadPos start = t->BaseLineStart();
+            const double w = t->GetWidth();
+            // The mark's shelf: a level line up to 1 mm under its base line, under at least half of it.
+            for (const TDwgLine* shelf : lines) {
+                const TVec3 a = shelf->StartPoint(), b = shelf->EndPoint();
+                const double under = std::min(std::max(a.X, b.X), start.X + w) - std::max(std::min(a.X, b.X), start.X);
+                if (std::fabs(a.Y - b.Y) > 1e-6 || a.Y > start.Y + 1e-6 || a.Y < start.Y - 1.05 || under < w / 2)
+                    continue;
+                for (TDwgLine* leader : lines) {
+                    if (leader == shelf)
+                        continue;
+                    const TVec3 p = leader->StartPoint(), q = leader->EndPoint();
+                    for (const TVec3& e : {a, b}) {
+                        const bool fromStart = std::hypot(p.X - e.X, p.Y - e.Y) < 0.01;
+                        if (!fromStart && std::hypot(q.X - e.X, q.Y - e.Y) >= 0.01)
+                            continue;
+                        const TVec3 n = fromStart ? p : q, f = fromStart ? q : p;
+                        const double l = std::hypot(f.X - n.X, f.Y - n.Y);
+                        const TVec3 g{f.X + 30 * (f.X - n.X) / l, f.Y + 30 * (f.Y - n.Y) / l, 0};
+                        if (fromStart)
+                            leader->SetEndPoint(g);
+                        else
+                            leader->SetStartPoint(g);
+                        return;
+                    }
+                }
+            }
+        }
+        FAIL() << "no leader of " << panel.toStdString();
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("box179_leader_drawn")),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("box179_leader_carried_on"), carriedOn)};
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*v, sheets, {{kind.Width, kind.Height}}, {}, Box179PlanHeads(*v, kind),
+                                            Box179Design(*v, kind));
+    ASSERT_EQ(found.size(), sheets.size());
+    EXPECT_FALSE(sheetcheck::HasProblem(found[0], "the leader of", "runs through")) << ::testing::PrintToString(found[0]);
+    EXPECT_TRUE(sheetcheck::HasProblem(found[1], "LONG: the leader of \"СП300.40-1\"", "runs through the outline"))
+        << ::testing::PrintToString(found[1]);
+}
+
 // The heads' level marks from the design's pipe ends: the left pipe end carried 0.6 m outward after the design was
 // worked out (the designer's addition changed under a calculated variant), so the variant's ends move 0.3 m
 // left and the drawing with them, while the design's stay. The marks at the heads' fronts, H4 and H6, and the
