@@ -543,6 +543,43 @@ TEST_F(ChannelPitchingPlanTest, AVerticalDimensionTextGivesWayToAnOpenStrokeAsTo
     }
 }
 
+// A part's width stands beside its dimension line over the line's middle where the line holds it with 1 to
+// spare at each end; else past the line's end at W1 (the zone's edge), 1 beyond it, on the line carried on
+// from that end to under the number's far end. The inlet of a level pipe: PlanX(t) = -100 - 10 t; the line
+// at t = 5 lies 6 beyond, at x = -156, and the text's base line 1 before it at -157. "750" is 3 long.
+TEST_F(ChannelPitchingPlanTest, APartWidthStandsOverItsLineOrPastItsOuterEnd) {
+    TDrawing drawing;
+    drawing.Clear();
+    {
+        TDwgMaker maker(&drawing);
+        TPlanFrame p(V, maker, true, 0, 0, 10, 10, -10);
+        // 4 down to 3.25: the line from 40 to 32.5 (7.5) holds 3 + 2; its middle at 36.25.
+        p.PartWidth(5, 4, 3.25, QStringLiteral("750"));
+        // 1.5 down to 1.2: the line from 15 to 12 (3) does not; the text spans 16 to 19 past the upper end.
+        p.PartWidth(5, 1.5, 1.2, QStringLiteral("300"));
+        // -4 up to -3.7: past the lower end, the text from -41 to -44.
+        p.PartWidth(5, -4, -3.7, QStringLiteral("301"));
+    }
+    const TDrawn d(drawing);
+    const struct {
+        const char* Text;
+        double Y;
+    } expected[] = {{"750", 36.25}, {"300", 17.5}, {"301", -42.5}};
+    for (const auto& e : expected) {
+        const TLabel* t = d.FindText(QString::fromLatin1(e.Text));
+        ASSERT_NE(t, nullptr) << e.Text;
+        EXPECT_NEAR(t->AngleDeg, 90, Eps) << e.Text;
+        EXPECT_NEAR(t->X, -157, Eps) << e.Text;
+        EXPECT_NEAR(t->Y, e.Y, Eps) << e.Text;
+    }
+    // The dimension lines, and the lines carried on to under the texts' far ends; none on the line that holds
+    // its number.
+    EXPECT_TRUE(HasLine(d, -156, 40, -156, 32.5));
+    EXPECT_TRUE(HasLine(d, -156, 15, -156, 19));
+    EXPECT_TRUE(HasLine(d, -156, -40, -156, -44));
+    EXPECT_FALSE(HasLine(d, -156, 40, -156, 44));
+}
+
 TEST_F(ChannelPitchingPlanTest, WithoutNotesNoTextLeaderOrDimension) {
     V.Inlet[0] = Part(76, {{0, 6.0}, {12, 2.0}, {20, 5.0}, {32, 1.0}}, {{8, 3}, {28, 2}});
     V.Inlet[1] = Part(92, {{0, 5.0}, {20, 8.0}});

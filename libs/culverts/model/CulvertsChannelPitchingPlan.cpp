@@ -174,7 +174,7 @@ void TCulvertVariant::DrawChannelPitchingType0(TDwgMaker& maker, bool withNotes,
             p.Rect((i - 1) * c + 0.05, ecount * f / 2 - (j - 1) * f - 0.05, i * c - 0.05,
                    ecount * f / 2 - j * f + 0.05);
     p.FarEndWidth(a, d);
-    p.PartWidth(a, d / 2, ecount * f / 2, y0 + scaleY * (d / 2 - 1), DimensionText((d - ecount * f) / 2));
+    p.PartWidth(a, d / 2, ecount * f / 2, DimensionText((d - ecount * f) / 2));
     p.LowerLength(a, d, PlanEndingWidth(*this));
     p.StopDimension(d / 2, true);
 }
@@ -257,7 +257,7 @@ void TCulvertVariant::DrawChannelPitchingType1(TDwgMaker& maker, bool withNotes,
         t += len + gx;
     }
     p.FarEndWidth(a, d);
-    p.PartWidth(a, -d / 2, -(d / 2 - 2), y0 - scaleY * (d / 2 - 1), QStringLiteral("2000"));
+    p.PartWidth(a, -d / 2, -(d / 2 - 2), QStringLiteral("2000"));
     p.LowerLength(a, d, PlanEndingWidth(*this));
     p.StopDimension(-d / 2, false);
 }

@@ -400,14 +400,22 @@ void TPlanFrame::FarEndWidth(double l, double d, double reach) {
     DimensionLabelBeside(DimensionText(d), x + reach * Dir - 1, Y0, x + reach * Dir);
 }
 
-void TPlanFrame::PartWidth(double l, double w1, double w2, double textY, const QString& text) {
+void TPlanFrame::PartWidth(double l, double w1, double w2, const QString& text) {
     if (!WithNotes)
         return;
-    const double x = PlanX(l), y1 = PlanY(w1), y2 = PlanY(w2);
+    const double x = PlanX(l), y1 = PlanY(w1), y2 = PlanY(w2), lineX = x + 6 * Dir;
     SheetLine(x, y1, x + 7 * Dir, y1);
     SheetLine(x, y2, x + 7 * Dir, y2);
-    SheetDimension(x + 6 * Dir, y1, x + 6 * Dir, y2);
-    DimensionLabelBeside(text, x + 6 * Dir - 1, textY, x + 6 * Dir);
+    SheetDimension(lineX, y1, lineX, y2);
+    if (!Finite({lineX, y1, y2}))
+        return;
+    // Over the line's middle where the line holds the number with 1 to spare at each end (clear of its
+    // ticks); else past its end at W1, the zone's edge, on the line carried on outward to under it.
+    const double width = std::max(Maker.TextWidth(text), culvertsheet::MeasuredTextWidth(Maker, text));
+    double y = (y1 + y2) / 2;
+    if (width + 2 > std::fabs(y2 - y1))
+        y = culvertsheet::WritePastLineEnd(Maker, {lineX, y1}, {0, y1 >= y2 ? 1.0 : -1.0}, width, 0).Y;
+    DimensionLabelBeside(text, lineX - 1, y, lineX);
 }
 
 void TPlanFrame::LowerLength(double l, double d, double wd) {

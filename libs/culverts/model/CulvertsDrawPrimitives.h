@@ -144,8 +144,9 @@ public:
     // line at Reach, the vertical text 1 unit before it at the axis.
     void FarEndWidth(double l, double d, double reach = 12);
     // The part between the offsets W1 and W2 at the far end: extension lines to 7, the line at 6, the
-    // vertical text at TextY.
-    void PartWidth(double l, double w1, double w2, double textY, const QString& text);
+    // vertical text beside it over its middle, or past its end at W1 on the line carried on where the line
+    // cannot hold the text with 1 to spare at each end.
+    void PartWidth(double l, double w1, double w2, const QString& text);
     // The zone length L under the zone of width D, placed by the width Wd.
     void LowerLength(double l, double d, double wd);
     // The 0.4 m stop at the pipe end, outward from the zone edge at offset W (up for Upper).
