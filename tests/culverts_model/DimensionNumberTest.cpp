@@ -64,6 +64,47 @@ TEST(DimensionNumberTest, ANumberBetweenBlocksOnBothSidesWithNoRoomOnItsLineGoes
     EXPECT_NEAR(caption->Position().Y, 3, 1e-9);
 }
 
+// The number "123" set under the dimension line from (0, 0) to (10, 0), the line 1 over its top (box from y
+// -3.5 to -1), as a number set on its line's far side stands; entities 0 and 1 of the block.
+TDwgText* DimensionUnder(TDwgMaker& maker) {
+    maker.Line(0, 0, 10, 0);
+    return maker.TextEx(1, QStringLiteral("123"), 5, -3.5, 2.5, 0, 1, 0);
+}
+
+// A block's top runs through a number set under its line along the whole reach of the line: its other side
+// is over the line, 4.5 up (box from 1 to 3.5), not 4.5 further down, away from the line.
+TEST(DimensionNumberTest, ANumberUnderItsLineGoesOverToTheLinesOtherSide) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    TDwgText* number = DimensionUnder(maker);
+    const TVec3 before = number->Position();
+    maker.Rectangle(-30, -10, 40, -2, 0);
+    culvertsheet::ClearDimensionNumbers(maker, 0, 2);
+    EXPECT_NEAR(number->Position().X - before.X, 0, 1e-9);
+    EXPECT_NEAR(number->Position().Y - before.Y, 4.5, 1e-9);
+}
+
+// The blocks of the test before over and under the line, round a number set under it: across its line by the
+// least that clears them, now up, its box between the lower block's top at -2 and the upper one's bottom at 2
+// with its bottom at -2 + 0.3, 1.8 up (5.3 down would clear the lower block too, but takes its middle 7.55
+// under the line, further than its half height and 2.5).
+TEST(DimensionNumberTest, ANumberUnderItsLineBetweenBlocksGoesAcrossItTowardsItsLine) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    TDwgText* number = DimensionUnder(maker);
+    const TVec3 before = number->Position();
+    maker.Rectangle(3, 2, 7, 6, 0);
+    maker.Rectangle(3, -6, 7, -2, 0);
+    culvertsheet::ClearDimensionNumbers(maker, 0, 2);
+    // No slide that keeps the middle over the line (0.1 inside its ends) clears the blocks either way.
+    const TCadFrame box = culvertsheet::MeasuredTextBox(*number);
+    ASSERT_GT((box.Right - box.Left) / 2 + 0.3, 3 - 0.1);
+    EXPECT_NEAR(number->Position().X - before.X, 0, 1e-9);
+    EXPECT_NEAR(number->Position().Y - before.Y, 1.8, 1e-9);
+}
+
 // A number that no outline crosses, and one beyond the entities given, stay where they are.
 TEST(DimensionNumberTest, NumbersClearOrNotGivenStay) {
     TDrawing drawing;

@@ -749,11 +749,14 @@ void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_
         const double a = text->Rotation(), w = text->GetWidth(), h = text->Height();
         const TCadPos start = text->BaseLineStart();
         const TCadPos mid{start.X + w / 2 * std::cos(a), start.Y + w / 2 * std::sin(a)};
-        // Along its line no further than its middle stays over the line.
-        double least = -2 * w, most = 2 * w;
-        if (const std::optional<std::pair<double, double>> on = SlidesOnNumberLine(maker, *text)) {
-            least = std::max(least, on->first);
-            most = std::min(most, on->second);
+        // Along its line no further than its middle stays over the line. The line runs under its base line
+        // (Under 1), or over its top where the number was set on the line's far side (Under -1): the line's
+        // other side lies its height and 2 mm that way, square to the line.
+        double least = -2 * w, most = 2 * w, under = 1;
+        if (const std::optional<TNumberLineSlides> on = SlidesOnNumberLine(maker, *text)) {
+            least = std::max(least, on->Least);
+            most = std::min(most, on->Most);
+            under = on->Over ? -1 : 1;
         }
         // Out of the way of its own search, then to the place found.
         text->Move(Aside, 0);
@@ -763,12 +766,13 @@ void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_
         const double height = maker.TextHeight;
         maker.TextHeight = h;
         TCadPos at = PlaceDimensionNumber(maker, text->Text(), mid.X, mid.Y, deg,
-                                          {across * std::sin(a), -across * std::cos(a)}, least, most);
+                                          {under * across * std::sin(a), -under * across * std::cos(a)}, least,
+                                          most);
         if (at.X == mid.X && at.Y == mid.Y) {
             // Strokes along the line on both its sides: the number goes across them, off its line by as
-            // little as clears it, its middle no further from its line (1 mm and half its height under it)
+            // little as clears it, its middle no further from its line (1 mm and half its height off it)
             // than its half height and ReadReach, where it is still read as the line's.
-            const TCadPos normal{-std::sin(a), std::cos(a)};
+            const TCadPos normal{-under * std::sin(a), under * std::cos(a)};
             const std::optional<double> t =
                 SlideClear(maker, {SpotOf(maker, text->Text(), 1, mid.X, mid.Y, deg)}, normal.X, normal.Y,
                            -(h + 1 + ReadReach), ReadReach - 1);
@@ -1037,8 +1041,8 @@ std::optional<TNumberLine> NumberLineOf(const TViewContents& view, const culvert
 
 } // namespace
 
-std::optional<std::pair<double, double>> culvertsheet::SlidesOnNumberLine(const TDwgMaker& maker,
-                                                                          const TDwgText& text) {
+std::optional<culvertsheet::TNumberLineSlides> culvertsheet::SlidesOnNumberLine(const TDwgMaker& maker,
+                                                                               const TDwgText& text) {
     if (!maker.Block || !IsWholeNumber(text.Text()))
         return std::nullopt;
     const TBlockStrokes& strokes = StrokesOf(maker);
@@ -1049,7 +1053,7 @@ std::optional<std::pair<double, double>> culvertsheet::SlidesOnNumberLine(const 
         SpotOfText(text));
     if (!line)
         return std::nullopt;
-    return std::make_pair(line->Least, line->Most);
+    return TNumberLineSlides{line->Least, line->Most, line->Side > 0};
 }
 
 namespace {

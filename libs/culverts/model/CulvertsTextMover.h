@@ -141,7 +141,8 @@ bool IsWholeNumber(const QString& text);
 // the outlines drawn over them since: each number that an outline stroke now runs through goes to the
 // nearest place clear of the outlines and the other texts, along its own base line no further than twice
 // its length either way, or to its line's other side (a number stands 1 mm over its line, so that side lies
-// its height and 2 mm lower, square to the line) and along it there (PlaceDimensionNumber); where neither is
+// its height and 2 mm lower, square to the line; its height and 2 mm higher for a number set under its line,
+// the line 1 mm over its top) and along it there (PlaceDimensionNumber); where neither is
 // clear, across its line by the least that clears it, its middle no further from the line than half its
 // height and ReadReach (where a reader of the sheet still takes it for the line's number). A number nothing
 // clears stays; other texts are left alone.
