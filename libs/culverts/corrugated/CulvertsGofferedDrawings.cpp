@@ -468,15 +468,12 @@ void TCustomGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadF
         const double u3 = ub + m * (1.5 * f + bw);
         const TCadPos w3 = at(u3, f);
         line(w2, outwards(w3, 10, leftEnd));
-        dimension(outwards(at(u3, 0), 9, leftEnd), outwards(w3, 9, leftEnd));
-        // The depth beside its line, or on the line's other side, slid along it off the outlines there.
-        const TCadPos depthAt = outwards(at(u3, f / 2), leftEnd ? 10 : 8, leftEnd);
-        const QString depth = Whole(f * 1000);
-        // The text stands left of its base line: the other side of the line lies 2 + h to the right.
-        const TCadPos across{(2 + h) / kk, (2 + h) * i / kk};
-        const TCadPos placed = culvertsheet::PlaceDimensionNumber(maker, depth, depthAt.X, depthAt.Y, 90, across,
-                                                                   f * sy / 2 + maker.TextWidth(depth));
-        Centred(maker, depth, placed.X, placed.Y, 90);
+        const TCadPos depthTop = outwards(at(u3, 0), 9, leftEnd), depthFoot = outwards(w3, 9, leftEnd);
+        dimension(depthTop, depthFoot);
+        // The depth beside its line, turned as the line runs up, on either side of it and slid along it off
+        // the outlines there with its middle kept over the line; where the line leaves it no room, past an
+        // end of the line carried on (WriteLineNumber).
+        culvertsheet::WriteLineNumber(maker, Whole(f * 1000), depthFoot, depthTop, 0.5);
     }
     {
         TPosArray outline;

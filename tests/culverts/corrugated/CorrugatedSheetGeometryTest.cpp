@@ -56,6 +56,10 @@ const std::set<std::string> TextsOnStrokes = {};
 // Every leader of a callout or of a shelved number outside the plan runs through no outline but its target's.
 [[maybe_unused]] const bool LeaderRuleSet = (sheetcheck::SetLeadersThroughOutlines(true), true);
 
+// Every dimension line carries its number: on the line, past an end on the line carried on, or on a shelf
+// led from the line.
+[[maybe_unused]] const bool NumbersRuleSet = (sheetcheck::SetNumbersOnLines(true), true);
+
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, CorrugatedIssue, TextsOnStrokes);
 }
