@@ -43,6 +43,10 @@ const std::set<std::string> TextsOnStrokes = {
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict), true);
 
+// Every dimension line of a view carries its number: on the line, on a line carrying it on past an end, or on
+// a shelf led from the line.
+[[maybe_unused]] const bool NumbersRuleSet = (sheetcheck::SetNumbersOnLines(true), true);
+
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, Box179Issue, TextsOnStrokes);
 }

@@ -78,6 +78,10 @@ const std::set<std::string> TextsOnStrokes = {};
 // Its leaders run through no closed outline or circle of their views but their targets.
 [[maybe_unused]] const bool LeadersThroughOutlinesSet = (sheetcheck::SetLeadersThroughOutlines(true), true);
 
+// Every dimension line of a view carries its number: on the line, on a line carrying it on past an end, or on
+// a shelf led from the line.
+[[maybe_unused]] const bool NumbersRuleSet = (sheetcheck::SetNumbersOnLines(true), true);
+
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, Round1484Issue, TextsOnStrokes);
 }
