@@ -697,10 +697,10 @@ std::optional<TCadPos> culvertsheet::LineNumberPlace(const TDwgMaker& maker, con
 
 TDwgText* culvertsheet::WriteNumberPastEnd(TDwgMaker& maker, const QString& text, const TCadPos& end,
                                            const TCadPos& out, const TCadPos& off, double angleDeg, double most,
-                                           bool strict, const TDwgLine* like) {
+                                           bool lineClearOfTexts, const TDwgLine* like) {
     if (!maker.Block)
         return nullptr;
-    // Where asked, an end a line already runs on from (a chain's next dimension) has no room past it.
+    // An end a line already runs on from (a chain's next dimension) has no room past it.
     const TBlockStrokes& strokes = StrokesOf(maker);
     bool taken = false;
     strokes.Index.ForEachNear({end.X - 0.01, end.Y - 0.01, end.X + 0.01, end.Y + 0.01}, 0, [&](size_t i) {
@@ -713,7 +713,7 @@ TDwgText* culvertsheet::WriteNumberPastEnd(TDwgMaker& maker, const QString& text
                 taken = true;
         }
     });
-    if (strict && taken)
+    if (taken)
         return nullptr;
     const double h = maker.TextHeight, w = MeasuredTextWidth(maker, text);
     // The number's middle CarryPast and half its length beyond the end, Off off the line.
@@ -725,7 +725,7 @@ TDwgText* culvertsheet::WriteNumberPastEnd(TDwgMaker& maker, const QString& text
         if (const std::optional<double> t =
                 SlideClearOf(maker, {past}, out.X, out.Y, 0, std::max(most, 0.0), gap, true, std::max(gap, 0.0))) {
             // Where asked, the line carried on passes through no text's box.
-            if (!strict) {
+            if (!lineClearOfTexts) {
                 const TCadPos middle = WritePastLineEnd(maker, end, out, w, *t, like);
                 return maker.TextEx(1, text, middle.X + off.X, middle.Y + off.Y, h, angleDeg, 1, 0);
             }

@@ -112,11 +112,11 @@ constexpr double CarryPast = 1.0;
 // the line) off the line, its near end CarryPast beyond End and slid on outward by no more than Most, the
 // least that leaves it clear of every stroke and text as LineNumberPlace's places are. Draws the line carried
 // on to under its far end (WritePastLineEnd, as Like is drawn) and returns the number; draws nothing and
-// returns null where no such place is, and, with Strict (a caller writing its numbers after the view's
-// other texts), where a line runs on from End along Out already (a chain's next dimension) or the carried
-// line would run through a text's box; without it the view's clearance moves such a text off the line.
+// returns null where no such place is, where a line runs on from End along Out already (a chain's next
+// dimension) or, with LineClearOfTexts, where the carried line would run through a text's box (without it
+// the view's clearance moves such a text off the line).
 TDwgText* WriteNumberPastEnd(TDwgMaker& maker, const QString& text, const TCadPos& end, const TCadPos& out,
-                             const TCadPos& off, double angleDeg, double most, bool strict,
+                             const TCadPos& off, double angleDeg, double most, bool lineClearOfTexts,
                              const TDwgLine* like = nullptr);
 
 // Where the number Text of the dimension line P-Q (drawn, with its ticks; P the end it reads from), written
