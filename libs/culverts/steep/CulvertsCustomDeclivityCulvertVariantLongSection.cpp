@@ -600,11 +600,9 @@ void TCustomDeclivityCulvertVariant::DrawChuteType1Section(TDwgMaker& maker, dou
         // The chute's length as given is its blocks and the joints between its walls, one joint short of
         // the bed's length (Lr): the dimension ends a joint short at the inlet head's end.
         const TCadPos s2 = P(lr - 0.03, -a);
-        const TCadPos d0{s0.X + nx * 0.8, s0.Y + ny * 0.8}, d2{s2.X + nx * 0.8, s2.Y + ny * 0.8};
-        DrawDimensionLine(maker, d0.X, d0.Y, d2.X, d2.Y);
-        // Read from the line's left end: 1 over its middle, or where the line leaves it clear.
-        culvertsheet::WriteLineNumber(maker, IntToStr(Round((lr - 0.03) * 1000)), d0.X <= d2.X ? d0 : d2,
-                                      d0.X <= d2.X ? d2 : d0, 0.5);
+        DrawDimensionLine(maker, s0.X + nx * 0.8, s0.Y + ny * 0.8, s2.X + nx * 0.8, s2.Y + ny * 0.8);
+        maker.TextEx(1, IntToStr(Round((lr - 0.03) * 1000)), (s0.X + s1.X) / 2 + nx, (s0.Y + s1.Y) / 2 + ny,
+                     h, p * std::atan(ic) * 180 / Pi, 1, 0);
     }
     const TCadPos rib = P(0, 0.16);
     DrawHatchedStrip(maker, rib.X, rib.Y, sx, sy, 0, p * ic, -p * (lr - 0.5), -0.5 * p, 0.15, -Pi / 4);
