@@ -16,7 +16,6 @@
 #include <memory>
 #include <numbers>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -209,7 +208,7 @@ TEST_F(LineNumberTest, ANumberWhoseShortShelvesAreStruckTakesTheFarReach) {
 // carried on from (0, 4) to (0, 15).
 TEST_F(LineNumberTest, AnUprightNumberGoesPastTheEndAskedOnTheSideAsked) {
     maker->Line(0, -4, 0, 4);
-    TDwgText* t = culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {0, 4}, {0, 1}, {3.5, 0}, 90, 10, true);
+    TDwgText* t = culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {0, 4}, {0, 1}, {3.5, 0}, 90, 10);
     ASSERT_NE(t, nullptr);
     EXPECT_NEAR(t->BaseLineStart().X, 3.5, 1e-9);
     EXPECT_NEAR(t->BaseLineStart().Y, 5, 1e-9);
@@ -230,10 +229,10 @@ TEST_F(LineNumberTest, AnUprightNumberGoesPastTheEndAskedOnTheSideAsked) {
 TEST_F(LineNumberTest, ANumberGoesPastNoEndTheNextDimensionRunsOnFrom) {
     maker->Line(0, -4, 0, 4);
     maker->Line(0, 4, 0, 10);
-    EXPECT_EQ(culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {0, 4}, {0, 1}, {3.5, 0}, 90, 10, true),
+    EXPECT_EQ(culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {0, 4}, {0, 1}, {3.5, 0}, 90, 10),
               nullptr);
     EXPECT_EQ(Count(), 2);
-    TDwgText* t = culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {0, -4}, {0, -1}, {3.5, 0}, 90, 10, true);
+    TDwgText* t = culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {0, -4}, {0, -1}, {3.5, 0}, 90, 10);
     ASSERT_NE(t, nullptr);
     EXPECT_NEAR(t->BaseLineStart().X, 3.5, 1e-9);
     EXPECT_NEAR(t->BaseLineStart().Y, -15, 1e-9);
@@ -246,17 +245,15 @@ TEST_F(LineNumberTest, ANumberGoesPastNoEndTheNextDimensionRunsOnFrom) {
 
 // The level line from (-4, 0) to (4, 0), its number 1 over it past the right end: from x = 5 to 15, the line
 // carried on to (15, 0). A text "AA" 1 high (2 long) from (8, -0.5) stands 0.5 under the number's box, clear
-// of it, but the carried line runs through its box (and the more so the further the number slid): asked
-// to keep that line clear of texts, nothing is written; unasked (the view's clearance moves such a text),
-// the number is. From (16, -0.5) the text lies past the carried line's end, and the number is written asked.
-TEST_F(LineNumberTest, ANumberGoesPastNoEndWhereTheCarriedLineRunsThroughATextWhereAsked) {
-    for (const auto& [x, asked] : {std::pair{8.0, true}, std::pair{8.0, false}, std::pair{16.0, true}}) {
+// of it, but the carried line would run through it (and through it the more the further the number slid):
+// nothing is written. From (16, -0.5) the text lies past the carried line's end, and the number is written.
+TEST_F(LineNumberTest, ANumberGoesPastNoEndWhereTheCarriedLineRunsThroughAText) {
+    for (const double x : {8.0, 16.0}) {
         SetUp();
         maker->Line(-4, 0, 4, 0);
         maker->TextEx(0, QStringLiteral("AA"), x, -0.5, 1, 0, 1, 0);
-        TDwgText* t =
-            culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {4, 0}, {1, 0}, {0, 1}, 0, 10, asked);
-        if (x == 8 && asked) {
+        TDwgText* t = culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {4, 0}, {1, 0}, {0, 1}, 0, 10);
+        if (x == 8) {
             EXPECT_EQ(t, nullptr);
             EXPECT_EQ(Count(), 2);
             continue;

@@ -697,7 +697,7 @@ std::optional<TCadPos> culvertsheet::LineNumberPlace(const TDwgMaker& maker, con
 
 TDwgText* culvertsheet::WriteNumberPastEnd(TDwgMaker& maker, const QString& text, const TCadPos& end,
                                            const TCadPos& out, const TCadPos& off, double angleDeg, double most,
-                                           bool lineClearOfTexts, const TDwgLine* like) {
+                                           const TDwgLine* like) {
     if (!maker.Block)
         return nullptr;
     // An end a line already runs on from (a chain's next dimension) has no room past it.
@@ -724,11 +724,7 @@ TDwgText* culvertsheet::WriteNumberPastEnd(TDwgMaker& maker, const QString& text
     for (const double gap : NumberGaps(h))
         if (const std::optional<double> t =
                 SlideClearOf(maker, {past}, out.X, out.Y, 0, std::max(most, 0.0), gap, true, std::max(gap, 0.0))) {
-            // Where asked, the line carried on passes through no text's box.
-            if (!lineClearOfTexts) {
-                const TCadPos middle = WritePastLineEnd(maker, end, out, w, *t, like);
-                return maker.TextEx(1, text, middle.X + off.X, middle.Y + off.Y, h, angleDeg, 1, 0);
-            }
+            // The line carried on passes through no text.
             const double reach = CarryPast + *t + w;
             const TStroke carried{end.X, end.Y, end.X + reach * out.X, end.Y + reach * out.Y};
             bool struck = false;
@@ -754,7 +750,7 @@ TDwgText* culvertsheet::WriteLineNumber(TDwgMaker& maker, const QString& text, c
     const bool fromQ = q.Y >= p.Y;
     const TCadPos end = fromQ ? q : p, out = fromQ ? r.Along : TCadPos{-r.Along.X, -r.Along.Y};
     if (TDwgText* past = WriteNumberPastEnd(maker, text, end, out, r.Across, r.AngleDeg,
-                                            MeasuredTextWidth(maker, text), false))
+                                            MeasuredTextWidth(maker, text)))
         return past;
     const double at = prefer * r.Length;
     TDwgText* number = maker.TextEx(1, text, p.X + at * r.Along.X + r.Across.X, p.Y + at * r.Along.Y + r.Across.Y, h,

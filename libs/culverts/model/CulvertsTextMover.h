@@ -112,12 +112,9 @@ constexpr double CarryPast = 1.0;
 // the line) off the line, its near end CarryPast beyond End and slid on outward by no more than Most, the
 // least that leaves it clear of every stroke and text as LineNumberPlace's places are. Draws the line carried
 // on to under its far end (WritePastLineEnd, as Like is drawn) and returns the number; draws nothing and
-// returns null where no such place is, where a line runs on from End along Out already (a chain's next
-// dimension) or, with LineClearOfTexts, where the carried line would run through a text's box (without it
-// the view's clearance moves such a text off the line).
+// returns null where no such place is.
 TDwgText* WriteNumberPastEnd(TDwgMaker& maker, const QString& text, const TCadPos& end, const TCadPos& out,
-                             const TCadPos& off, double angleDeg, double most, bool lineClearOfTexts,
-                             const TDwgLine* like = nullptr);
+                             const TCadPos& off, double angleDeg, double most, const TDwgLine* like = nullptr);
 
 // Where the number Text of the dimension line P-Q (drawn, with its ticks; P the end it reads from), written
 // at the maker's text height and turned as the line runs, stands clear of every stroke but its own and of

@@ -63,7 +63,7 @@ void UprightNumber(TDwgMaker& maker, const QString& text, double xd, double ya, 
                 for (const double s : {side, -side}) {
                     const TCadPos end{xd, toward < 0 ? std::min(ya, yb) : std::max(ya, yb)};
                     if (culvertsheet::WriteNumberPastEnd(maker, text, end, {0, toward < 0 ? -1.0 : 1.0},
-                                                         {baseX(s) - xd, 0}, 90, far * w, true))
+                                                         {baseX(s) - xd, 0}, 90, far * w))
                         return;
                 }
         at = over(TClearOf::StrokesElseOutlines);

@@ -11,7 +11,6 @@
 #include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsTextClearance.h"
-#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertConstruction.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 #include "orvicad/core/Array.h"
@@ -325,16 +324,17 @@ void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame&
     const double dx = X(xc + c30 * at) - s30, dy = Y(D / 2 + s30 * at) + c30;
     maker.TextEx(1, diameter, dx, dy, H, 30, 1, 0);
     if (raised) {
-        // The 1.8 m mouth with its diameter at -30 degrees, its text 1 mm over the line a quarter of the way
-        // along it, or slid along the line or under it clear of the pipe's number and the strokes
-        // (culvertsheet::WriteLineNumber).
+        // The 1.8 m mouth with its diameter at -30 degrees, its text moved the least distance that clears
+        // the pipe's where the two would overprint.
         maker.Circle(X(xc), Y(0.9), g * 0.9);
-        const TCadPos m0{X(xc - c30 * 0.9), Y(0.9 + s30 * 0.9)}, m1{X(xc + c30 * 0.9), Y(0.9 - s30 * 0.9)};
-        DrawDimensionLine(maker, m0.X, m0.Y, m1.X, m1.Y);
-        const double height = maker.TextHeight;
-        maker.TextHeight = H;
-        culvertsheet::WriteLineNumber(maker, QStringLiteral("1800"), m0, m1, 0.25);
-        maker.TextHeight = height;
+        DrawDimensionLine(maker, X(xc - c30 * 0.9), Y(0.9 + s30 * 0.9), X(xc + c30 * 0.9), Y(0.9 - s30 * 0.9));
+        const QString mouth = QStringLiteral("1800");
+        double mx = X(xc - c30 * 0.45) + s30, my = Y(0.9 + s30 * 0.45) + c30;
+        culvertsheet::TBoxIndex written;
+        written.Add(culvertsheet::TextBox(1, dx, dy, culvertsheet::MeasuredTextWidth(maker.Drawing, diameter, H), H, 30));
+        const TCadPos move = written.ClearanceApart(
+            culvertsheet::TextBox(1, mx, my, culvertsheet::MeasuredTextWidth(maker.Drawing, mouth, H), H, -30), 1);
+        maker.TextEx(1, mouth, mx + move.X, my + move.Y, H, -30, 1, 0);
     }
     DrawAxisLine(maker, X(xc), rect.Bottom + 5, X(xc), rect.Top - 20, 12, 6);
 }
@@ -458,15 +458,14 @@ void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame
         const QString radius = QStringLiteral("900"), half = IntToStr(Round(D / 2 * 1000));
         const double rx = X(c30 * 0.45), ry = Y(0.9 + s30 * 0.45) + 1;
         maker.TextEx(1, radius, rx, ry, H, 30, 1, 0);
-        // The pipe's radius, from its end up-left down to the centre at -30 degrees: its number 1 mm over
-        // the line's middle, or slid along the line or under it clear of the mouth's number and the strokes
-        // (culvertsheet::WriteLineNumber).
-        const TCadPos r0{X(-c30 * D / 2), Y(D / 2 + s30 * D / 2)};
-        DrawDimensionLine(maker, centre.X, centre.Y, r0.X, r0.Y);
-        const double height = maker.TextHeight;
-        maker.TextHeight = H;
-        culvertsheet::WriteLineNumber(maker, half, r0, centre, 0.5);
-        maker.TextHeight = height;
+        DrawDimensionLine(maker, centre.X, centre.Y, X(-c30 * D / 2), Y(D / 2 + s30 * D / 2));
+        // The pipe's radius moves the least distance that clears the mouth's where the two would overprint.
+        const double hx = X(-c30 * D / 4), hy = Y(D / 2 + s30 * D / 4) + 1;
+        culvertsheet::TBoxIndex written;
+        written.Add(culvertsheet::TextBox(1, rx, ry, culvertsheet::MeasuredTextWidth(maker.Drawing, radius, H), H, 30));
+        const TCadPos move = written.ClearanceApart(
+            culvertsheet::TextBox(1, hx, hy, culvertsheet::MeasuredTextWidth(maker.Drawing, half, H), H, -30), 1);
+        maker.TextEx(1, half, hx + move.X, hy + move.Y, H, -30, 1, 0);
     }
     {
         // The wall's thickness across it at 150 degrees, the text left of it on a shelf.
