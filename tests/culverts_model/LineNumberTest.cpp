@@ -16,6 +16,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -199,6 +200,96 @@ TEST_F(LineNumberTest, ANumberWhoseShortShelvesAreStruckTakesTheFarReach) {
         EXPECT_NEAR(leader->StartPoint().Y, 0, 1e-9);
         EXPECT_NEAR(leader->EndPoint().X, x, 1e-9);
         EXPECT_NEAR(leader->EndPoint().Y, y, 1e-9);
+    }
+}
+
+// The upright line from (0, -4) to (0, 4), its number written past the upper end on the right, its base line
+// 1 + 2.5 off the line (its box from x = 1 to 3.5, turned by 90°): nothing in the way, the number's near end
+// stands CarryPast = 1 over the end, from y = 5 to 15, its base line's middle at (3.5, 10), and the line is
+// carried on from (0, 4) to (0, 15).
+TEST_F(LineNumberTest, AnUprightNumberGoesPastTheEndAskedOnTheSideAsked) {
+    maker->Line(0, -4, 0, 4);
+    TDwgText* t = culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {0, 4}, {0, 1}, {3.5, 0}, 90, 10, {.Strict = true});
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->BaseLineStart().X, 3.5, 1e-9);
+    EXPECT_NEAR(t->BaseLineStart().Y, 5, 1e-9);
+    EXPECT_NEAR(t->Rotation(), std::numbers::pi / 2, 1e-9);
+    ASSERT_EQ(Count(), 3);
+    const TDwgLine* carried = LineAt(1);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_NEAR(carried->StartPoint().X, 0, 1e-9);
+    EXPECT_NEAR(carried->StartPoint().Y, 4, 1e-9);
+    EXPECT_NEAR(carried->EndPoint().X, 0, 1e-9);
+    EXPECT_NEAR(carried->EndPoint().Y, 15, 1e-9);
+}
+
+// The next dimension of the chain runs on from the upper end, (0, 4) to (0, 10): the number, whose box (x
+// from 1 to 3.5) that line would keep 1 off, is not written past that end, and nothing is drawn; past the
+// lower end it stands from y = -5 down to -15 (its base line from (3.5, -15) up), the line carried on from
+// (0, -4) to (0, -15).
+TEST_F(LineNumberTest, ANumberGoesPastNoEndTheNextDimensionRunsOnFrom) {
+    maker->Line(0, -4, 0, 4);
+    maker->Line(0, 4, 0, 10);
+    EXPECT_EQ(culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {0, 4}, {0, 1}, {3.5, 0}, 90, 10, {.Strict = true}),
+              nullptr);
+    EXPECT_EQ(Count(), 2);
+    TDwgText* t = culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {0, -4}, {0, -1}, {3.5, 0}, 90, 10, {.Strict = true});
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->BaseLineStart().X, 3.5, 1e-9);
+    EXPECT_NEAR(t->BaseLineStart().Y, -15, 1e-9);
+    ASSERT_EQ(Count(), 4);
+    const TDwgLine* carried = LineAt(2);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_NEAR(carried->StartPoint().Y, -4, 1e-9);
+    EXPECT_NEAR(carried->EndPoint().Y, -15, 1e-9);
+}
+
+// The level line from (-4, 0) to (4, 0), its number 1 over it past the right end: from x = 5 to 15, the line
+// carried on to (15, 0). A text "AA" 1 high (2 long) from (8, -0.5) stands 0.5 under the number's box, clear
+// of it, but the carried line runs through its box (and the more so the further the number slid): asked
+// to keep that line clear of texts, nothing is written; unasked (the view's clearance moves such a text),
+// the number is. From (16, -0.5) the text lies past the carried line's end, and the number is written asked.
+TEST_F(LineNumberTest, ANumberGoesPastNoEndWhereTheCarriedLineRunsThroughATextWhereAsked) {
+    for (const auto& [x, asked] : {std::pair{8.0, true}, std::pair{8.0, false}, std::pair{16.0, true}}) {
+        SetUp();
+        maker->Line(-4, 0, 4, 0);
+        maker->TextEx(0, QStringLiteral("AA"), x, -0.5, 1, 0, 1, 0);
+        TDwgText* t =
+            culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {4, 0}, {1, 0}, {0, 1}, 0, 10, {.Strict = asked});
+        if (x == 8 && asked) {
+            EXPECT_EQ(t, nullptr);
+            EXPECT_EQ(Count(), 2);
+            continue;
+        }
+        ASSERT_NE(t, nullptr);
+        EXPECT_NEAR(t->BaseLineStart().X, 5, 1e-9);
+        EXPECT_NEAR(t->BaseLineStart().Y, 1, 1e-9);
+        ASSERT_EQ(Count(), 4);
+        const TDwgLine* carried = LineAt(2);
+        ASSERT_NE(carried, nullptr);
+        EXPECT_NEAR(carried->EndPoint().X, 15, 1e-9);
+    }
+}
+
+// The level line from (-4, 0) to (4, 0), an upright stroke at x = 15.1 from y = 0.5 to 3: past the right end
+// the number (10 long, from x = 5 at no slide) ends 0.1 short of it, clear of it but nearer than MarkGap;
+// keeping MarkGap it would have to slide 10.4 on, past the 10 allowed. Asked for MarkGap only, nothing is
+// written; else it stands at no slide, from x = 5.
+TEST_F(LineNumberTest, ANumberPastAnEndKeepsMarkGapWhereAsked) {
+    for (const bool markGapOnly : {true, false}) {
+        SetUp();
+        maker->Line(-4, 0, 4, 0);
+        maker->Line(15.1, 0.5, 15.1, 3);
+        TDwgText* t = culvertsheet::WriteNumberPastEnd(*maker, QStringLiteral("AAAA"), {4, 0}, {1, 0}, {0, 1}, 0, 10,
+                                                       {.Strict = true, .MarkGapOnly = markGapOnly});
+        if (markGapOnly) {
+            EXPECT_EQ(t, nullptr);
+            EXPECT_EQ(Count(), 2);
+            continue;
+        }
+        ASSERT_NE(t, nullptr);
+        EXPECT_NEAR(t->BaseLineStart().X, 5, 1e-9);
+        EXPECT_NEAR(t->BaseLineStart().Y, 1, 1e-9);
     }
 }
 

@@ -695,24 +695,69 @@ std::optional<TCadPos> culvertsheet::LineNumberPlace(const TDwgMaker& maker, con
     return std::nullopt;
 }
 
+TDwgText* culvertsheet::WriteNumberPastEnd(TDwgMaker& maker, const QString& text, const TCadPos& end,
+                                           const TCadPos& out, const TCadPos& off, double angleDeg, double most,
+                                           TPastEndRules rules, const TDwgLine* like) {
+    const bool strict = rules.Strict;
+    if (!maker.Block)
+        return nullptr;
+    // Where asked, an end a line already runs on from (a chain's next dimension) has no room past it.
+    const TBlockStrokes& strokes = StrokesOf(maker);
+    bool taken = false;
+    strokes.Index.ForEachNear({end.X - 0.01, end.Y - 0.01, end.X + 0.01, end.Y + 0.01}, 0, [&](size_t i) {
+        const TStroke& k = strokes.Strokes[i];
+        for (const auto& [a, b] : {std::pair{TCadPos{k.X1, k.Y1}, TCadPos{k.X2, k.Y2}},
+                                   std::pair{TCadPos{k.X2, k.Y2}, TCadPos{k.X1, k.Y1}}}) {
+            const double d = std::hypot(b.X - a.X, b.Y - a.Y);
+            if (std::hypot(a.X - end.X, a.Y - end.Y) <= 0.01 && d > 0.01 &&
+                (b.X - a.X) * out.X + (b.Y - a.Y) * out.Y >= d * std::cos(0.001))
+                taken = true;
+        }
+    });
+    if (strict && taken)
+        return nullptr;
+    const double h = maker.TextHeight, w = MeasuredTextWidth(maker, text);
+    // The number's middle CarryPast and half its length beyond the end, Off off the line.
+    const double start = CarryPast + w / 2;
+    const TTextSpot past =
+        SpotOf(maker, text, 1, end.X + start * out.X + off.X, end.Y + start * out.Y + off.Y, angleDeg);
+    const TBlockTexts& texts = TextsOf(maker);
+    const std::array<double, 3> gaps = NumberGaps(h);
+    for (const double gap : std::span(gaps.data(), rules.MarkGapOnly ? 1 : gaps.size()))
+        if (const std::optional<double> t =
+                SlideClearOf(maker, {past}, out.X, out.Y, 0, std::max(most, 0.0), gap, true, std::max(gap, 0.0))) {
+            // Where asked, the line carried on passes through no text's box.
+            if (!strict) {
+                const TCadPos middle = WritePastLineEnd(maker, end, out, w, *t, like);
+                return maker.TextEx(1, text, middle.X + off.X, middle.Y + off.Y, h, angleDeg, 1, 0);
+            }
+            const double reach = CarryPast + *t + w;
+            const TStroke carried{end.X, end.Y, end.X + reach * out.X, end.Y + reach * out.Y};
+            bool struck = false;
+            const TCadFrame swept{std::min(carried.X1, carried.X2), std::min(carried.Y1, carried.Y2),
+                                  std::max(carried.X1, carried.X2), std::max(carried.Y1, carried.Y2)};
+            texts.Index.ForEachNear(swept, 0,
+                                    [&](size_t i) { struck = struck || Crosses(carried, texts.Index.Box(i)); });
+            if (struck)
+                continue;
+            const TCadPos middle = WritePastLineEnd(maker, end, out, w, *t, like);
+            return maker.TextEx(1, text, middle.X + off.X, middle.Y + off.Y, h, angleDeg, 1, 0);
+        }
+    return nullptr;
+}
+
 TDwgText* culvertsheet::WriteLineNumber(TDwgMaker& maker, const QString& text, const TCadPos& p, const TCadPos& q,
                                         double prefer, const std::optional<TNumberShelf>& shelf) {
     const TLineRun r = RunOf(p, q);
     const double h = maker.TextHeight;
     if (const std::optional<TCadPos> at = LineNumberPlace(maker, text, p, q, prefer))
         return maker.TextEx(1, text, at->X, at->Y, h, r.AngleDeg, 1, 0);
-    // Past the upper end: the number's middle CarryPast and half its length beyond the end, 1 over the line.
-    const double w = MeasuredTextWidth(maker, text);
+    // Past the upper end, 1 over the line.
     const bool fromQ = q.Y >= p.Y;
     const TCadPos end = fromQ ? q : p, out = fromQ ? r.Along : TCadPos{-r.Along.X, -r.Along.Y};
-    const double start = CarryPast + w / 2;
-    const TTextSpot past = SpotOf(maker, text, 1, end.X + start * out.X + r.Across.X,
-                                  end.Y + start * out.Y + r.Across.Y, r.AngleDeg);
-    for (const double gap : NumberGaps(h))
-        if (const std::optional<double> t = SlideClearOf(maker, {past}, out.X, out.Y, 0, w, gap, true, std::max(gap, 0.0))) {
-            const TCadPos middle = WritePastLineEnd(maker, end, out, w, *t);
-            return maker.TextEx(1, text, middle.X + r.Across.X, middle.Y + r.Across.Y, h, r.AngleDeg, 1, 0);
-        }
+    if (TDwgText* past = WriteNumberPastEnd(maker, text, end, out, r.Across, r.AngleDeg,
+                                            MeasuredTextWidth(maker, text), {}))
+        return past;
     const double at = prefer * r.Length;
     TDwgText* number = maker.TextEx(1, text, p.X + at * r.Along.X + r.Across.X, p.Y + at * r.Along.Y + r.Across.Y, h,
                                     r.AngleDeg, 1, 0);

@@ -107,6 +107,24 @@ TCadPos WritePastLineEnd(TDwgMaker& maker, const TCadPos& end, const TCadPos& ou
                          double further, const TDwgLine* like = nullptr);
 constexpr double CarryPast = 1.0;
 
+// Writes the number Text of a dimension line past End, an end of the line, the line running on from there
+// along the unit vector Out: turned by AngleDeg, the middle of its base line Off (a sheet vector square to
+// the line) off the line, its near end CarryPast beyond End and slid on outward by no more than Most, the
+// least that leaves it clear of every stroke and text as LineNumberPlace's places are. Draws the line carried
+// on to under its far end (WritePastLineEnd, as Like is drawn) and returns the number; draws nothing and
+// returns null where no such place is, and, with Strict (a caller writing its numbers after the view's
+// other texts), where a line runs on from End along Out already (a chain's next dimension) or the carried
+// line would run through a text's box; without it the view's clearance moves such a text off the line.
+// With MarkGapOnly only places MarkGap clear of every stroke serve (a caller that tries other places
+// before it lets strokes come nearer).
+struct TPastEndRules {
+    bool Strict = false;
+    bool MarkGapOnly = false;
+};
+TDwgText* WriteNumberPastEnd(TDwgMaker& maker, const QString& text, const TCadPos& end, const TCadPos& out,
+                             const TCadPos& off, double angleDeg, double most, TPastEndRules rules,
+                             const TDwgLine* like = nullptr);
+
 // Where the number Text of the dimension line P-Q (drawn, with its ticks; P the end it reads from), written
 // at the maker's text height and turned as the line runs, stands clear of every stroke but its own and of
 // every text: 1 mm over the line, its middle nearest the point Prefer of the way from P to Q (0 to 1) and

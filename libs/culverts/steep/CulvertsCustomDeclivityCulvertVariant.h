@@ -241,6 +241,10 @@ protected:
     // The least move (sheet mm) that takes a text's Box 1 mm clear of the texts the long section wrote
     // above the road (the level marks H1 to H6 and the road's half widths) in the last drawing.
     TCadPos ClearOfLongSectionTexts(const TCadFrame& box) const;
+    // Writes the numbers of the long section's dimension lines kept back (FDeferredNumbers) over their lines
+    // (culvertsheet::WriteLineNumber) and forgets them: called once the section's level marks are placed, so
+    // that a number keeps clear of where the marks stand and not of where they were first written.
+    void WriteDeferredNumbers(TDwgMaker& maker);
 
     int32_t FLayoutType = 0;
     double FChuteGradient = 0;
@@ -251,6 +255,13 @@ protected:
     int32_t FDampenerType = 0;
     // The boxes of the texts the long section wrote above the road, for later texts to keep clear of.
     std::vector<TCadFrame> FLongSectionTexts;
+    // A dimension line's number kept back until the long section's level marks are placed: the line from P
+    // (the end it reads from) to Q, in sheet mm.
+    struct TDeferredNumber {
+        QString Text;
+        TCadPos P, Q;
+    };
+    std::vector<TDeferredNumber> FDeferredNumbers;
 
 private:
     // What the long section spans: stations from the road axis and levels, metres.

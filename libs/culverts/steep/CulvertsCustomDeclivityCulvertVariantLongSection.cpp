@@ -158,6 +158,13 @@ TCadPos TCustomDeclivityCulvertVariant::LongSectionOrigin(double left, double to
             top - ext.YMax * scaleV * 1000 - LongSectionMarginY - 10};
 }
 
+void TCustomDeclivityCulvertVariant::WriteDeferredNumbers(TDwgMaker& maker) {
+    std::vector<TDeferredNumber> numbers;
+    numbers.swap(FDeferredNumbers);
+    for (const TDeferredNumber& n : numbers)
+        culvertsheet::WriteLineNumber(maker, n.Text, n.P, n.Q, 0.5);
+}
+
 TCadPos TCustomDeclivityCulvertVariant::ClearOfLongSectionTexts(const TCadFrame& box) const {
     // A move past one text that meets another goes past that too.
     culvertsheet::TBoxIndex placed;
@@ -201,6 +208,7 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
                                                      double top, double scaleH, double scaleV) {
     const TColorKeeper keep(maker);
     rect = TCadFrame{left, top, left, top};
+    FDeferredNumbers.clear();
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
@@ -475,13 +483,10 @@ void TCustomDeclivityCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker& m
         maker.Line(a1.X, a1.Y, a1.X, a1.Y + 5);
         DrawDimensionLine(maker, a2.X, a2.Y + 4, a1.X, a1.Y + 4);
         const double berm = std::hypot((a1.X - a2.X) / sx, (a1.Y - a2.Y) / sy);
-        // On a low embankment the berm comes up to the road's edge: its length, written after the road's
-        // marks, moves the least way clear of them.
-        const QString bermText = Millimetres(berm);
-        const TCadPos bt{(a2.X + a1.X) / 2, (a2.Y + a1.Y) / 2 + 5};
-        const TCadPos bm =
-            ClearOfLongSectionTexts(culvertsheet::TextBox(1, bt.X, bt.Y, culvertsheet::MeasuredTextWidth(maker.Drawing, bermText, h), h, 0));
-        maker.TextEx(1, bermText, bt.X + bm.X, bt.Y + bm.Y, h, 0, 1, 0);
+        // On a low embankment the berm comes up to the road's edge: its length is written once the road's
+        // marks are placed, over its line clear of them (WriteDeferredNumbers).
+        const TCadPos bl{a2.X, a2.Y + 4}, br{a1.X, a1.Y + 4};
+        FDeferredNumbers.push_back({Millimetres(berm), bl.X <= br.X ? bl : br, bl.X <= br.X ? br : bl});
 
         // The concrete bed under the stones.
         const TCadPos b5{a5.X + s * sx * 0.1 * std::sin(f),
@@ -600,9 +605,11 @@ void TCustomDeclivityCulvertVariant::DrawChuteType1Section(TDwgMaker& maker, dou
         // The chute's length as given is its blocks and the joints between its walls, one joint short of
         // the bed's length (Lr): the dimension ends a joint short at the inlet head's end.
         const TCadPos s2 = P(lr - 0.03, -a);
-        DrawDimensionLine(maker, s0.X + nx * 0.8, s0.Y + ny * 0.8, s2.X + nx * 0.8, s2.Y + ny * 0.8);
-        maker.TextEx(1, IntToStr(Round((lr - 0.03) * 1000)), (s0.X + s1.X) / 2 + nx, (s0.Y + s1.Y) / 2 + ny,
-                     h, p * std::atan(ic) * 180 / Pi, 1, 0);
+        const TCadPos d0{s0.X + nx * 0.8, s0.Y + ny * 0.8}, d2{s2.X + nx * 0.8, s2.Y + ny * 0.8};
+        DrawDimensionLine(maker, d0.X, d0.Y, d2.X, d2.Y);
+        // Read from the line's left end: 1 over its middle, or where the line leaves it clear.
+        culvertsheet::WriteLineNumber(maker, IntToStr(Round((lr - 0.03) * 1000)), d0.X <= d2.X ? d0 : d2,
+                                      d0.X <= d2.X ? d2 : d0, 0.5);
     }
     const TCadPos rib = P(0, 0.16);
     DrawHatchedStrip(maker, rib.X, rib.Y, sx, sy, 0, p * ic, -p * (lr - 0.5), -0.5 * p, 0.15, -Pi / 4);

@@ -11,6 +11,7 @@
 #include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/steep/CulvertsCustomDeclivityCulvertVariant.h"
 #include "culverts/steep/SteepCulvertMessages.h"
 #include "orvicad/core/PosArray.h"
@@ -222,7 +223,7 @@ void TCustomDeclivityCulvertVariant::DrawChuteType1Plan(TDwgMaker& maker, bool w
                                                         double sx, double sy) {
     const double ic = FChuteGradient / 1000, kc = std::sqrt(1 + ic * ic);
     const double p = GetGradient() > 0 ? 1 : -1;
-    const double W = FChuteWidth, h = maker.TextHeight;
+    const double W = FChuteWidth;
     const double A = ChuteEndBlockHeight();
     if (!std::isfinite(ic))
         throw Exception(culvertsmsg::BadData());
@@ -260,7 +261,9 @@ void TCustomDeclivityCulvertVariant::DrawChuteType1Plan(TDwgMaker& maker, bool w
     if (withNotes) {
         const double xw = Xu(2.03 * (n / 2) + 1);
         DrawDimensionLine(maker, xw, y0 - sy * W / 2, xw, y0 + sy * W / 2);
-        maker.TextEx(1, IntToStr(Round(W * 1000)), xw - 1, y0, h, 90, 1, 0);
+        // Upright, 1 left of the line over its middle, or where the line leaves it clear.
+        culvertsheet::WriteLineNumber(maker, IntToStr(Round(W * 1000)), {xw, y0 - sy * W / 2}, {xw, y0 + sy * W / 2},
+                                      0.5);
     }
 
     // The end block: its walls on both sides.
@@ -354,7 +357,7 @@ void TCustomDeclivityCulvertVariant::DrawDampenerType3Plan(TDwgMaker& maker, boo
                                                            double sx, double sy) {
     const double id = GetDampenerGradient() / 1000, kd = std::sqrt(1 + id * id);
     const double p = GetGradient() > 0 ? 1 : -1;
-    const double S = GetOutletHeadSetback(), h = maker.TextHeight;
+    const double S = GetOutletHeadSetback();
     TLibraryRow row(56);
     FindDampenerHeadRecord(row);
     const double ld = row.Double(16), w0 = row.Double(40), f = row.Double(48);
@@ -414,5 +417,6 @@ void TCustomDeclivityCulvertVariant::DrawDampenerType3Plan(TDwgMaker& maker, boo
     }
     const double xl = xd - p * (sx * lh + 4);
     DrawDimensionLine(maker, xl, y0 + sy * (w0 / 2 + f), xl, y0 - sy * (w0 / 2 + f));
-    maker.TextEx(1, text, xd - p * (sx * lh + 5), y0, h, 90, 1, 0);
+    // Upright, 1 left of the line over its middle, or where the line leaves it clear.
+    culvertsheet::WriteLineNumber(maker, text, {xl, y0 - sy * (w0 / 2 + f)}, {xl, y0 + sy * (w0 / 2 + f)}, 0.5);
 }

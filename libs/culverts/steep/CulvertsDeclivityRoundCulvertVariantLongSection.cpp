@@ -27,37 +27,62 @@
 namespace {
 
 constexpr double Pi = std::numbers::pi;
+// How long a leader from a dimension line to its number's shelf may run, sheet millimetres.
+constexpr double ShelfReach = 20;
 
 // Writes the number Text of an upright dimension line at Xd from Ya up to Yb (sheet units) upright beside
-// it, on the side Side (-1 left, +1 right) one unit off the line, where it stands clear of the strokes and
-// texts the maker's block holds; else slid along the line the least way Way (+1 up, -1 down), or moved over
-// to the line's other side and slid there, whichever moves it less (culvertsheet::PlaceTextAlongClear). The
-// slide goes no further than the number's near end its own length past the line's end; where no place that
-// near clears every stroke (a hillside's ground line running through the layers it stands by), twice and
-// then three times as far, before a place that near clear of the closed outlines alone is taken. Where
-// nothing clears it, it stays beside the line's middle.
+// it, on the side Side (-1 left, +1 right) one unit off the line, its middle over the line (0.1 or more
+// inside its ends), where it stands clear of the strokes and texts the maker's block holds; else slid along
+// the line, or moved over to the line's other side and slid there, whichever moves it less
+// (culvertsheet::PlaceTextAlongClear). Where no place over the line clears every stroke, it goes past the
+// line's end Way (+1 the upper, -1 the lower), on its side or else on the other, on the line carried on to
+// under it (culvertsheet::WriteNumberPastEnd: not past an end the next dimension runs on from, the carried
+// line through no text), its near end slid no more than its own length outward, else past the other end so;
+// then so with twice and three times that slide; all that first with MarkGap kept from every stroke, then
+// with strokes nearer; where that clears nothing either, level on a shelf led from the line
+// (culvertsheet::SetNumberOnShelf), else over the line clear of
+// the closed outlines alone, and where nothing clears it, beside the line's middle.
 void UprightNumber(TDwgMaker& maker, const QString& text, double xd, double ya, double yb, double side,
                    double way) {
     using culvertsheet::TClearOf;
     const double h = maker.TextHeight, w = culvertsheet::MeasuredTextWidth(maker, text);
-    const double middle = (ya + yb) / 2, reach = std::fabs(yb - ya) / 2 + 1.5 * w;
+    const double middle = (ya + yb) / 2, slide = std::max(std::fabs(yb - ya) / 2 - 0.1, 0.0);
     // An upright text's base line runs up the right side of its box.
     auto baseX = [&](double s) { return s < 0 ? xd - 1 : xd + 1 + h; };
     const double x = baseX(side);
     const std::vector<TCadPos> other{{baseX(-side) - x, 0}};
-    auto place = [&](double far, TClearOf clearOf) {
-        const double r = far * reach;
-        return culvertsheet::PlaceTextAlongClear(maker, text, x, middle, 90, other, way < 0 ? -r : 0,
-                                                 way < 0 ? 0 : r, clearOf);
+    auto over = [&](TClearOf clearOf) {
+        return culvertsheet::PlaceTextAlongClear(maker, text, x, middle, 90, other, -slide, slide, clearOf);
     };
-    // (X, Middle) comes back where that place is clear of every stroke or none within reach is: where it
-    // is clear, the wider reaches and the outlines alone give it back again.
-    auto stays = [&](const TCadPos& p) { return p.X == x && p.Y == middle; };
-    TCadPos at = place(1, TClearOf::EveryStroke);
-    for (double far = 2; far <= 3 && stays(at); ++far)
-        at = place(far, TClearOf::EveryStroke);
-    if (stays(at))
-        at = place(1, TClearOf::StrokesElseOutlines);
+    // (X, Middle) comes back where that place is clear of every stroke or none over the line is.
+    auto stays = [&](const TCadPos& p) {
+        return p.X == x && p.Y == middle &&
+               !culvertsheet::SlideClear(maker, {culvertsheet::SpotOf(maker, text, 1, x, middle, 90)}, 0, 1, 0, 0,
+                                         0.3, TClearOf::EveryStroke);
+    };
+    TCadPos at = over(TClearOf::EveryStroke);
+    if (stays(at)) {
+        // Every end, side and reach with MarkGap kept first; strokes come nearer only where none serves.
+        for (const bool markGapOnly : {true, false})
+            for (double far = 1; far <= 3; ++far)
+                for (const double toward : {way, -way})
+                    for (const double s : {side, -side}) {
+                        const TCadPos end{xd, toward < 0 ? std::min(ya, yb) : std::max(ya, yb)};
+                        if (culvertsheet::WriteNumberPastEnd(maker, text, end, {0, toward < 0 ? -1.0 : 1.0},
+                                                             {baseX(s) - xd, 0}, 90, far * w,
+                                                             {.Strict = true, .MarkGapOnly = markGapOnly}))
+                            return;
+                    }
+        // Else level on a shelf led from the line, within a shelf's reach of it; where none serves, over the
+        // line clear of the closed outlines alone.
+        at = over(TClearOf::StrokesElseOutlines);
+        if (TDwgText* number = maker.TextEx(1, text, at.X, at.Y, h, 90, 1, 0)) {
+            const double r = ShelfReach + w + 2;
+            const TCadFrame near{xd - r, std::min(ya, yb) - r, xd + r, std::max(ya, yb) + r};
+            culvertsheet::SetNumberOnShelf(maker, *number, {xd, ya}, {xd, yb}, ShelfReach, near);
+        }
+        return;
+    }
     maker.TextEx(1, text, at.X, at.Y, h, 90, 1, 0);
 }
 
@@ -67,7 +92,8 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
                                                     double top, double scaleH, double scaleV) {
     // The level marks the section wrote before the pipe is drawn over it are placed clear of its
     // outlines once it is; then the numbers of the upright dimensions by the inlet wing are written
-    // (UprightNumber), clear of all of it and of the marks where they went: each beside its dimension line at
+    // (UprightNumber), after the numbers the section kept back for the marks (the berm's length,
+    // WriteDeferredNumbers), clear of all of it and of the marks where they went: each beside its dimension line at
     // Xd, between Ya and Yb, on the side Side (-1 left, +1 right), or slid out past the line's end Way (+1
     // the upper, -1 the lower: the haunch's and the upper layer's up, the lower layer's down, so that no
     // number comes to stand by another's line). Last the view's guard sets its texts clear of one another
@@ -79,6 +105,7 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
     };
     std::vector<TWingNumber> wingNumbers;
     struct TPlaceMarks {
+        TDeclivityRoundCulvertVariant& Variant;
         TDwgMaker& Maker;
         int32_t First;
         const std::vector<TWingNumber>& Numbers;
@@ -87,10 +114,11 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
             if (std::uncaught_exceptions() != Exceptions)
                 return;
             culvertsheet::PlaceNotedLevelMarks(Maker, First);
+            Variant.WriteDeferredNumbers(Maker);
             for (const TWingNumber& n : Numbers)
                 UprightNumber(Maker, n.Text, n.Xd, n.Ya, n.Yb, n.Side, n.Way);
         }
-    } place{maker, maker.Block ? maker.Block->Entities().Count() : 0, wingNumbers};
+    } place{*this, maker, maker.Block ? maker.Block->Entities().Count() : 0, wingNumbers};
     TCustomDeclivityCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)

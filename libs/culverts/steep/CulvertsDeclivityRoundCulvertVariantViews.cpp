@@ -11,6 +11,7 @@
 #include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertConstruction.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 #include "orvicad/core/Array.h"
@@ -22,12 +23,15 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 using namespace levellabels;
 
 namespace {
 
 constexpr double Pi = std::numbers::pi;
+// How long a leader from the mouth's diameter to its number's shelf may run, sheet millimetres.
+constexpr double MouthShelfReach = 20;
 using TNode = TCulvertsConstructionLibraryNode;
 
 const QUuid Pipes = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
@@ -324,17 +328,44 @@ void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame&
     const double dx = X(xc + c30 * at) - s30, dy = Y(D / 2 + s30 * at) + c30;
     maker.TextEx(1, diameter, dx, dy, H, 30, 1, 0);
     if (raised) {
-        // The 1.8 m mouth with its diameter at -30 degrees, its text moved the least distance that clears
-        // the pipe's where the two would overprint.
+        // The 1.8 m mouth with its diameter at -30 degrees, its text 1 mm over the line a quarter of the way
+        // along it, or slid along the line or under it clear of the pipe's number and the strokes
+        // (culvertsheet::LineNumberPlace). Where the circles and the pipe's diameter leave it no such place,
+        // it goes past the line's upper end, 1 mm over the line carried on (culvertsheet::WriteNumberPastEnd);
+        // where that is not clear either, it is set level on a shelf led from the line (culvertsheet::
+        // SetNumberOnShelf), else it stands a quarter of the way along, moved the least distance that clears
+        // the pipe's number.
         maker.Circle(X(xc), Y(0.9), g * 0.9);
-        DrawDimensionLine(maker, X(xc - c30 * 0.9), Y(0.9 + s30 * 0.9), X(xc + c30 * 0.9), Y(0.9 - s30 * 0.9));
+        const TCadPos m0{X(xc - c30 * 0.9), Y(0.9 + s30 * 0.9)}, m1{X(xc + c30 * 0.9), Y(0.9 - s30 * 0.9)};
+        DrawDimensionLine(maker, m0.X, m0.Y, m1.X, m1.Y);
         const QString mouth = QStringLiteral("1800");
-        double mx = X(xc - c30 * 0.45) + s30, my = Y(0.9 + s30 * 0.45) + c30;
-        culvertsheet::TBoxIndex written;
-        written.Add(culvertsheet::TextBox(1, dx, dy, culvertsheet::MeasuredTextWidth(maker.Drawing, diameter, H), H, 30));
-        const TCadPos move = written.ClearanceApart(
-            culvertsheet::TextBox(1, mx, my, culvertsheet::MeasuredTextWidth(maker.Drawing, mouth, H), H, -30), 1);
-        maker.TextEx(1, mouth, mx + move.X, my + move.Y, H, -30, 1, 0);
+        const double height = maker.TextHeight;
+        maker.TextHeight = H;
+        std::optional<TCadPos> at = culvertsheet::LineNumberPlace(maker, mouth, m0, m1, 0.25);
+        // Along the line from M0 (its upper end) the unit vector is (c30, -s30); over it, (s30, c30).
+        const bool past = !at && culvertsheet::WriteNumberPastEnd(maker, mouth, m0, {-c30, s30}, {s30, c30}, -30,
+                                                                   culvertsheet::MeasuredTextWidth(maker, mouth), {});
+        maker.TextHeight = height;
+        if (at) {
+            maker.TextEx(1, mouth, at->X, at->Y, H, -30, 1, 0);
+        } else if (!past) {
+            const double mx = X(xc - c30 * 0.45) + s30, my = Y(0.9 + s30 * 0.45) + c30;
+            culvertsheet::TBoxIndex written;
+            written.Add(
+                culvertsheet::TextBox(1, dx, dy, culvertsheet::MeasuredTextWidth(maker.Drawing, diameter, H), H, 30));
+            const TCadPos move = written.ClearanceApart(
+                culvertsheet::TextBox(1, mx, my, culvertsheet::MeasuredTextWidth(maker.Drawing, mouth, H), H, -30),
+                1);
+            // Set on a shelf led from the line where one clears the head's walls and the circles.
+            if (TDwgText* number = maker.TextEx(1, mouth, mx + move.X, my + move.Y, H, -30, 1, 0)) {
+                const double r = MouthShelfReach + culvertsheet::MeasuredTextWidth(maker.Drawing, mouth, H) + 2;
+                const TCadFrame near{std::min(m0.X, m1.X) - r, std::min(m0.Y, m1.Y) - r, std::max(m0.X, m1.X) + r,
+                                     std::max(m0.Y, m1.Y) + r};
+                maker.TextHeight = H;
+                culvertsheet::SetNumberOnShelf(maker, *number, m0, m1, MouthShelfReach, near);
+                maker.TextHeight = height;
+            }
+        }
     }
     DrawAxisLine(maker, X(xc), rect.Bottom + 5, X(xc), rect.Top - 20, 12, 6);
 }
@@ -458,14 +489,15 @@ void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame
         const QString radius = QStringLiteral("900"), half = IntToStr(Round(D / 2 * 1000));
         const double rx = X(c30 * 0.45), ry = Y(0.9 + s30 * 0.45) + 1;
         maker.TextEx(1, radius, rx, ry, H, 30, 1, 0);
-        DrawDimensionLine(maker, centre.X, centre.Y, X(-c30 * D / 2), Y(D / 2 + s30 * D / 2));
-        // The pipe's radius moves the least distance that clears the mouth's where the two would overprint.
-        const double hx = X(-c30 * D / 4), hy = Y(D / 2 + s30 * D / 4) + 1;
-        culvertsheet::TBoxIndex written;
-        written.Add(culvertsheet::TextBox(1, rx, ry, culvertsheet::MeasuredTextWidth(maker.Drawing, radius, H), H, 30));
-        const TCadPos move = written.ClearanceApart(
-            culvertsheet::TextBox(1, hx, hy, culvertsheet::MeasuredTextWidth(maker.Drawing, half, H), H, -30), 1);
-        maker.TextEx(1, half, hx + move.X, hy + move.Y, H, -30, 1, 0);
+        // The pipe's radius, from its end up-left down to the centre at -30 degrees: its number 1 mm over
+        // the line's middle, or slid along the line or under it clear of the mouth's number and the strokes
+        // (culvertsheet::WriteLineNumber).
+        const TCadPos r0{X(-c30 * D / 2), Y(D / 2 + s30 * D / 2)};
+        DrawDimensionLine(maker, centre.X, centre.Y, r0.X, r0.Y);
+        const double height = maker.TextHeight;
+        maker.TextHeight = H;
+        culvertsheet::WriteLineNumber(maker, half, r0, centre, 0.5);
+        maker.TextHeight = height;
     }
     {
         // The wall's thickness across it at 150 degrees, the text left of it on a shelf.

@@ -9,6 +9,7 @@
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
 #include "qfc/Stream.h"
 #include "qvtap/VeltaTestSupport.h"
 #include "support/DxfTestSupport.h"
@@ -809,30 +810,62 @@ TEST_F(SteepLongSectionTest, HeadFloorWingAndPortalWorkedByHand) {
     ASSERT_EQ(thick.size(), 1u);
     EXPECT_NEAR(thin[0]->Args[1], 390, 1e-9);
     EXPECT_NEAR(thin[0]->Args[2], yA + 7.8 / 5 + 0.3 + 5, 1e-9);
-    // The lower layer's number slides down, out under the chute's end slab, and on, 0.3 clear of every
-    // stroke, under the existing ground's line at the channel's level (y = -1120 + 10 x 100) and the
-    // stroke under it, no further than clears them; the two stand apart, each off every outline.
+    // The lower layer's number has no place over its 3 long line (the bed runs through every one), none past
+    // its upper end (the upper layer's line runs on from there) and none past its lower end (the line carried
+    // on down would run through the text under the existing ground's line): it stands level on a shelf led
+    // from its line, 1 over the shelf, the shelf 1 longer than the number at either end, the leader from the
+    // shelf's end to a point of the line; 0.3 clear of every outline, apart from the upper layer's number.
     EXPECT_NEAR(thick[0]->Args[1], 390, 1e-9);
-    EXPECT_LT(TextBox(*thick[0]).Top, -120 - 0.3);
-    EXPECT_TRUE(Apart(TextBox(*thin[0]), TextBox(*thick[0])));
+    const TDwgText* shelved = nullptr;
+    const TEntityCollection& entities = Maker->Block->Entities();
+    for (int32_t i = 0; i < entities.Count(); ++i)
+        if (const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(i)); t && t->Text() == "0.3")
+            shelved = t;
+    ASSERT_TRUE(shelved);
+    EXPECT_NEAR(shelved->Rotation(), 0, 1e-9);
+    const TCadFrame box = culvertsheet::MeasuredTextBox(*shelved);
+    const double sy = shelved->Position().Y - 1, s0 = box.Left - 1, s1 = box.Right + 1;
+    TCadPos line0{}, line1{};
+    bool shelf = false, lineFound = false;
+    for (const auto* l : Named(Calls, "Line")) {
+        const auto& a = l->Args;
+        if (std::fabs(a[1] - sy) < 1e-6 && std::fabs(a[3] - sy) < 1e-6 &&
+            std::fabs(std::min(a[0], a[2]) - s0) < 1e-6 && std::fabs(std::max(a[0], a[2]) - s1) < 1e-6)
+            shelf = true;
+        if (std::fabs(a[0] - 391) < 1e-9 && std::fabs(a[2] - 391) < 1e-9 && std::fabs(std::fabs(a[3] - a[1]) - 3) < 1e-9) {
+            line0 = {391, std::min(a[1], a[3])};
+            line1 = {391, std::max(a[1], a[3])};
+            lineFound = true;
+        }
+    }
+    EXPECT_TRUE(shelf);
+    ASSERT_TRUE(lineFound);
+    const bool led = std::any_of(Calls.begin(), Calls.end(), [&](const TDwgMakerCall& c) {
+        if (QLatin1String(c.Name) != QLatin1String("Line"))
+            return false;
+        const auto& a = c.Args;
+        for (const auto& [from, to] : {std::pair{TCadPos{a[0], a[1]}, TCadPos{a[2], a[3]}},
+                                       std::pair{TCadPos{a[2], a[3]}, TCadPos{a[0], a[1]}}})
+            if (std::fabs(from.Y - sy) < 1e-6 && (std::fabs(from.X - s0) < 1e-6 || std::fabs(from.X - s1) < 1e-6) &&
+                std::fabs(to.X - 391) < 1e-6 && to.Y >= line0.Y - 1e-6 && to.Y <= line1.Y + 1e-6)
+                return true;
+        return false;
+    });
+    EXPECT_TRUE(led);
     const auto strokes = OutlineStrokes(Calls);
-    auto onOutline = [&](TCadFrame box, double dy) {
-        box.Bottom += dy;
-        box.Top += dy;
+    const TCadFrame kept{box.Left - 0.3, box.Bottom - 0.3, box.Right + 0.3, box.Top + 0.3};
+    EXPECT_FALSE(std::any_of(strokes.begin(), strokes.end(),
+                             [&](const culvertsheet::TStroke& k) { return culvertsheet::Crosses(k, kept); }));
+    auto onOutline = [&](TCadFrame b, double dy) {
+        b.Bottom += dy;
+        b.Top += dy;
         return std::any_of(strokes.begin(), strokes.end(),
-                           [&](const culvertsheet::TStroke& s) { return culvertsheet::Crosses(s, box); });
+                           [&](const culvertsheet::TStroke& k) { return culvertsheet::Crosses(k, b); });
     };
-    for (const auto* text : {thin[0], thick[0]})
-        EXPECT_FALSE(onOutline(TextBox(*text), 0)) << text->Text.toStdString();
+    // The upper layer's number slid no further than clears the bed.
+    EXPECT_FALSE(onOutline(TextBox(*thin[0]), 0));
     EXPECT_TRUE(onOutline(TextBox(*thin[0]), -0.5));
-    const auto drawn = StrokesBefore(Calls, thick[0]);
-    auto nearStroke = [&](TCadFrame box, double dy) {
-        box = {box.Left - 0.3, box.Bottom + dy - 0.3, box.Right + 0.3, box.Top + dy + 0.3};
-        return std::any_of(drawn.begin(), drawn.end(),
-                           [&](const culvertsheet::TStroke& s) { return culvertsheet::Crosses(s, box); });
-    };
-    EXPECT_FALSE(nearStroke(TextBox(*thick[0]), 0));
-    EXPECT_TRUE(nearStroke(TextBox(*thick[0]), 0.5));
+    EXPECT_TRUE(Apart(TextBox(*thin[0]), box));
 }
 
 // On the incline the pieces between the bends lie on the line through the road axis at the channel's

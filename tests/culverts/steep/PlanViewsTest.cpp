@@ -462,7 +462,9 @@ TEST_F(SteepPlanViewsTest, DampenerJointsSillsAndWidth) {
     EXPECT_NEAR(sills[9][2].X, 75 + 47.5 / kd, 1e-9);
     const auto width = TextsOf(Calls, QStringLiteral("3000"));
     ASSERT_EQ(width.size(), 1u);
-    EXPECT_NEAR(width.front()->Args[1], 75 + 10 * lh + 5, 1e-9);
+    // Its line 4 past the far end; the upright number's base line 1 left of it, its letters (2.5 high) further
+    // left, clear of the line.
+    EXPECT_NEAR(width.front()->Args[1], 75 + 10 * lh + 4 - 1, 1e-9);
     EXPECT_EQ(width.front()->Args[4], 90);
 
     // A rising pipe puts it left of the axis, from -75.

@@ -43,6 +43,9 @@ const std::set<std::string> TextsOnStrokes = {};
 
 // Every leader of a callout or of a shelved number outside the plan runs through no outline but its target's.
 [[maybe_unused]] const bool LeaderRuleSet = (sheetcheck::SetLeadersThroughOutlines(true), true);
+// Every dimension line of a view carries its number: on the line, on a line carrying it on past an end, or on
+// a shelf led from the line.
+[[maybe_unused]] const bool NumbersRuleSet = (sheetcheck::SetNumbersOnLines(true), true);
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, SteepIssue, TextsOnStrokes);
