@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 struct ViewShelfLabelTest : ::testing::Test {
@@ -108,6 +110,72 @@ TEST_F(ViewShelfLabelTest, AMarkNoUnturnedPlaceLeadsClearOfOtherBlocksTurnsItsSh
     EXPECT_NEAR(Label.Leaders[0]->StartPoint().Y, 9.5, 1e-9);
     EXPECT_NEAR(Label.Leaders[0]->EndPoint().X, 0, 1e-9);
     EXPECT_NEAR(Label.Leaders[0]->EndPoint().Y, 0, 1e-9);
+}
+
+TEST_F(ViewShelfLabelTest, AMarkInsideOtherBlocksIsReachedAcrossNoMoreOutlinesThanItsFewestWayOut) {
+    // The leader goes down to (0, 0), walled in: under a slab, a closed outline from (-30, 1) to (30, 2), over
+    // a floor from (-30, -2) to (30, -1), between walls from (-20, -2) to (-19, 2) and from (19, -2) to
+    // (20, 2): each straight way out of (0, 0) crosses one outline, so its leader may cross one. On the slab
+    // stands another block, from (-6, 2) to (-2.2, 6). Every leader from over the slab crosses it, turned or
+    // not. The mark clears the line at x = 6 with its left end at -4.5 or less or 6.5 or more. From
+    // (-4.5, 9.5 + r) the leader passes x = -4.5·6/(9.5 + r) at y 6, right of the block's right edge (x -2.2)
+    // only for r > 2.77: at rise 2.5 it passes -2.25 there, through the block and the slab (two outlines); at
+    // rise 3 -2.16, and x -2.2 at y 6.11, over the block: through the slab alone, 5.41 off where the mark was.
+    // Every other place through the slab alone is farther: 6.5 right (cost 6.5), 5 left with rise 4.5
+    // (-5·6/14 = -2.14; 6.73).
+    auto outline = [&](double l, double b, double r, double t) {
+        TPosArray p;
+        for (const TCadPos& q : {TCadPos{l, b}, TCadPos{r, b}, TCadPos{r, t}, TCadPos{l, t}})
+            p.AddPos(q);
+        Maker.Polyline(p, true, 0);
+    };
+    outline(-30, 1, 30, 2);
+    outline(-30, -2, 30, -1);
+    outline(-20, -2, -19, 2);
+    outline(19, -2, 20, 2);
+    outline(-6, 2, -2.2, 6);
+    EXPECT_EQ(culvertsheet::WaysOutCrossed(Maker, {0, 0}, View), 1u);
+    // An outline whose edge passes within LeaderTargetNear of the end is the part named: from 0.8 up, 0.2
+    // under the slab, the way up crosses none.
+    EXPECT_EQ(culvertsheet::WaysOutCrossed(Maker, {0, 0.8}, View), 0u);
+    EXPECT_EQ(culvertsheet::WaysOutCrossed(Maker, {0, 0.6}, View), 1u);
+    Write({0, 0});
+    culvertsheet::TShelfLabels labels;
+    labels.Add(Label);
+    EXPECT_TRUE(labels.Place(Maker, View).empty());
+    EXPECT_NEAR(Label.Text->BaseLineStart().X, -4.5, 1e-9);
+    EXPECT_NEAR(Label.Text->BaseLineStart().Y, 13, 1e-9);
+    EXPECT_NEAR(Label.Shelf->StartPoint().X, -4.5, 1e-9);
+    EXPECT_NEAR(Label.Shelf->EndPoint().X, 5.5, 1e-9);
+    EXPECT_NEAR(Label.Shelf->StartPoint().Y, 12.5, 1e-9);
+    EXPECT_NEAR(Label.Leaders[0]->StartPoint().X, -4.5, 1e-9);
+    EXPECT_NEAR(Label.Leaders[0]->StartPoint().Y, 12.5, 1e-9);
+    EXPECT_NEAR(Label.Leaders[0]->EndPoint().X, 0, 1e-9);
+    EXPECT_NEAR(Label.Leaders[0]->EndPoint().Y, 0, 1e-9);
+    // Counted: the leader as it stands crosses the slab once though it goes through two of its edges; from
+    // the nearest place clear of the line, 3 lower, it crosses the block too.
+    EXPECT_EQ(culvertsheet::ForeignOutlinesCrossed(Maker, {-4.5, 12.5}, {0, 0}, {0, 0}), 1u);
+    EXPECT_EQ(culvertsheet::ForeignOutlinesCrossed(Maker, {-4.5, 9.5}, {0, 0}, {0, 0}), 2u);
+    EXPECT_EQ(culvertsheet::ForeignOutlinesCrossed(Maker, {-4.5, 9.5}, {0, 0}, {0, 0}, 1), 1u);
+}
+
+TEST_F(ViewShelfLabelTest, AMarkWithAWayOutCrossingNothingIsSetAsBeforeWhereNoPlaceLeadsClear) {
+    // The slab and the block of the walled-in mark, but nothing under the slab: the way down from (0, 0)
+    // crosses no outline, so no leader from over the slab leads as the part's fewest way out does, and the
+    // mark is set as before, the nearest place clear of the line and of texts with the outlines left aside:
+    // 4.5 left on its shelf's line, its leader through the block and the slab.
+    for (const auto& [l, b, r, t] : {std::array{-30.0, 1.0, 30.0, 2.0}, std::array{-6.0, 2.0, -2.2, 6.0}}) {
+        TPosArray p;
+        for (const TCadPos& q : {TCadPos{l, b}, TCadPos{r, b}, TCadPos{r, t}, TCadPos{l, t}})
+            p.AddPos(q);
+        Maker.Polyline(p, true, 0);
+    }
+    EXPECT_EQ(culvertsheet::WaysOutCrossed(Maker, {0, 0}, View), 0u);
+    Write({0, 0});
+    culvertsheet::TShelfLabels labels;
+    labels.Add(Label);
+    EXPECT_TRUE(labels.Place(Maker, View).empty());
+    ExpectAt(-4.5);
 }
 
 TEST_F(ViewShelfLabelTest, AMoveThatWouldTakeItsLeaderThroughATextGivesWayToTheNextLeast) {

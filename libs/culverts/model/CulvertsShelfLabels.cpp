@@ -14,6 +14,7 @@
 #include <numbers>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,25 +42,39 @@ struct TLead {
     TCadPos OnShelf, Fixed;
 };
 
+// The outlines that are not its blocks' a mark's leaders may run through (LeaderOutlinesCrossed, summed
+// over its leaders): a place whose leaders cross more than Most is refused; of the others the one whose
+// leaders cross the fewest is taken, the nearest of those; a place crossing no more than Least (as few as
+// any place can) is taken as soon as found, no farther one looked at. Where Each is given, a place where a
+// leader crosses more than Each gives it (one number a leader, in LeadsOf's order) is refused too. An
+// outline whose edge passes within TargetNear of a leader's end is taken as one the leader names.
+struct TCrossings {
+    size_t Most = 0, Least = 0;
+    const std::vector<size_t>* Each = nullptr;
+    double TargetNear = 0;
+};
+// Outlines kept clear of: a place whose leaders cross any is refused.
+constexpr TCrossings NoneCrossed{};
+
 // How far a mark goes at most: along its shelf's line either way, away from its blocks, and how long its
-// leaders may grow; and whether a place whose leader runs through an outline that is not its block's is
-// refused (LeaderThroughOutline).
+// leaders may grow; and the outlines its leaders may cross.
 struct TReach {
     double Along = 0, Away = 0, Leader = 0;
-    bool OwnOutlinesOnly = true;
+    TCrossings Crossings;
 };
 
-// Whether a leader from its shelf's end At to Fixed, the point on its block it names, runs through a
-// closed outline or a circle that is not its block's (culvertsheet::CrossesForeignOutline), short of the
-// last LeaderEndKept of its way: there the leader meets the face it ends on, which a neighbour's outline
-// may double (a joint, a slab laid on a wall).
-bool LeaderThroughOutline(const TDwgMaker& maker, const TCadPos& at, const TCadPos& fixed) {
+// How many closed outlines and circles that are not its block's a leader from its shelf's end At to Fixed,
+// the point on its block it names, runs through (culvertsheet::ForeignOutlinesCrossed, counted up to Most),
+// short of the last LeaderEndKept of its way: there the leader meets the face it ends on, which a
+// neighbour's outline may double (a joint, a slab laid on a wall).
+size_t LeaderOutlinesCrossed(const culvertsheet::TLeaderTarget& target, const TCadPos& at, const TCadPos& fixed,
+                             size_t most) {
     const double length = std::hypot(fixed.X - at.X, fixed.Y - at.Y);
     if (length <= culvertsheet::LeaderEndKept)
-        return false;
+        return 0;
     const double k = (length - culvertsheet::LeaderEndKept) / length;
     const TCadPos shortened{at.X + (fixed.X - at.X) * k, at.Y + (fixed.Y - at.Y) * k};
-    return culvertsheet::CrossesForeignOutline(maker, at, shortened, fixed);
+    return target.Crossed(at, shortened, most);
 }
 
 // The rises (along the direction) from 0 to Most at which every leader of Leads, its shelf end moved by
@@ -84,12 +99,19 @@ std::optional<std::pair<double, double>> RisesWithinCap(const std::vector<TLead>
     return std::pair{lo, hi};
 }
 
-// Where Label goes: the move (dx, dy) nearest no move that keeps its text and shelf clear and its leaders
-// out of other texts' letters, within Reach (see TShelfLabels::Place with a view); none where no move
+// A mark's move and how many outlines not its blocks' its leaders then cross.
+struct TMove {
+    TCadPos Move;
+    size_t Crossed = 0;
+};
+
+// Where Label goes: of the moves (dx, dy) within Reach that keep its text and shelf clear and its leaders
+// out of other texts' letters, the one whose leaders cross the fewest outlines not their blocks' (within
+// Reach's Crossings), the nearest no move of those (see TShelfLabels::Place with a view); none where no move
 // within reach does.
-std::optional<TCadPos> ClearMove(const TDwgMaker& maker, const culvertsheet::TShelfLabel& label,
-                                 const std::vector<TLead>& leads, int direction, const TCadFrame& view,
-                                 const TReach& limits) {
+std::optional<TMove> ClearMove(const TDwgMaker& maker, const culvertsheet::TShelfLabel& label,
+                               const std::vector<TLead>& leads, int direction, const TCadFrame& view,
+                               const TReach& limits) {
     using namespace culvertsheet;
     const TCadFrame box = MeasuredTextBox(*label.Text);
     const TVec3 a = label.Shelf->StartPoint(), b = label.Shelf->EndPoint();
@@ -108,38 +130,52 @@ std::optional<TCadPos> ClearMove(const TDwgMaker& maker, const culvertsheet::TSh
     };
     auto textAt = [&](size_t i) { return dynamic_cast<const TDwgText*>(entities.GetEntity(texts.Entities[i])); };
     const TTextSpot self = SpotOfText(*label.Text);
+    // The outlines each leader's end names, found once.
+    std::vector<TLeaderTarget> targets;
+    for (const TLead& l : leads)
+        targets.emplace_back(maker, l.Fixed, limits.Crossings.TargetNear);
 
-    // Whether the leaders, drawn from the shelf moved by (dx, dy), run through no text's letters (and, where
-    // asked, through no outline but their blocks').
-    auto leadersClear = [&](double dx, double dy) {
+    // How many outlines not their blocks' the leaders, drawn from the shelf moved by (dx, dy), cross; none
+    // where they run through a text's letters or cross more than Most.
+    auto leadersClear = [&](double dx, double dy, size_t most) -> std::optional<size_t> {
         TTextSpot moved = self;
         moved.X += dx;
         moved.Y += dy;
-        for (const TLead& l : leads) {
+        size_t crossed = 0;
+        for (size_t i = 0; i < leads.size(); ++i) {
+            const TLead& l = leads[i];
             const TStroke k{l.OnShelf.X + dx, l.OnShelf.Y + dy, l.Fixed.X, l.Fixed.Y};
             if (ThroughLetters(moved, k))
-                return false;
-            if (limits.OwnOutlinesOnly && LeaderThroughOutline(maker, {k.X1, k.Y1}, l.Fixed))
-                return false;
+                return std::nullopt;
             bool clear = true;
             const TCadFrame frame{std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)};
-            texts.Index.ForEachNear(frame, 0, [&](size_t i) {
-                const TDwgText* t = textAt(i);
+            texts.Index.ForEachNear(frame, 0, [&](size_t j) {
+                const TDwgText* t = textAt(j);
                 if (clear && t && t != label.Text && ThroughLetters(SpotOfText(*t), k))
                     clear = false;
             });
             if (!clear)
-                return false;
+                return std::nullopt;
+            // Counted up to one more than are left to cross (no further where any number may be).
+            const size_t each = limits.Crossings.Each ? (*limits.Crossings.Each)[i] : std::numeric_limits<size_t>::max();
+            const size_t left = std::min(most - crossed, each);
+            const size_t n = LeaderOutlinesCrossed(targets[i], {k.X1, k.Y1}, l.Fixed,
+                                                   left == std::numeric_limits<size_t>::max() ? left : left + 1);
+            crossed += n;
+            if (n > each || crossed > most)
+                return std::nullopt;
         }
-        return true;
+        return crossed;
     };
 
-    std::optional<TCadPos> best;
+    std::optional<TMove> best;
     double bestCost = std::numeric_limits<double>::infinity();
+    // Once the best place crosses as few outlines as any can, only a nearer one is better.
+    auto settled = [&] { return best && best->Crossed <= limits.Crossings.Least; };
     const int32_t steps = int32_t(std::floor(limits.Along / step));
     for (int32_t n = 0; n <= 2 * steps; ++n) {
         const double dx = (n % 2 ? 1 : -1) * ((n + 1) / 2) * step;
-        if (std::fabs(dx) >= bestCost)
+        if (settled() && std::fabs(dx) >= bestCost)
             break;
         // The rises that keep the leaders short enough.
         const std::optional<std::pair<double, double>> rises = RisesWithinCap(leads, dx, direction, reach, limits.Leader);
@@ -173,10 +209,11 @@ std::optional<TCadPos> ClearMove(const TDwgMaker& maker, const culvertsheet::TSh
         });
         std::sort(barred.begin(), barred.end());
         // The free rises from the least the leaders allow on, in order: tried a step apart for leaders clear
-        // of the texts.
+        // of the texts, and, until a place crosses as few outlines as any can, on up for leaders crossing
+        // fewer.
         double rise = std::ceil(rises->first / step - 1e-9) * step;
         size_t k = 0;
-        while (rise <= rises->second && std::hypot(dx, rise) < bestCost) {
+        while (rise <= rises->second && (!settled() || std::hypot(dx, rise) < bestCost)) {
             bool inside = false;
             for (; k < barred.size() && barred[k].first < rise; ++k)
                 if (barred[k].second > rise) {
@@ -191,10 +228,16 @@ std::optional<TCadPos> ClearMove(const TDwgMaker& maker, const culvertsheet::TSh
                 rise = end;
                 continue;
             }
-            if (leadersClear(dx, direction * rise)) {
-                best = TCadPos{dx, direction * rise};
-                bestCost = std::hypot(dx, rise);
-                break;
+            // A place no nearer than the best must cross fewer outlines; a nearer one no more.
+            const double cost = std::hypot(dx, rise);
+            const size_t most = !best             ? limits.Crossings.Most
+                                : cost < bestCost ? best->Crossed
+                                                  : best->Crossed - 1;
+            if (const std::optional<size_t> crossed = leadersClear(dx, direction * rise, most)) {
+                best = TMove{{dx, direction * rise}, *crossed};
+                bestCost = cost;
+                if (settled())
+                    break;
             }
             rise += step;
         }
@@ -295,40 +338,62 @@ std::optional<TPlaced> PlaceOne(TDwgMaker& maker, const culvertsheet::TShelfLabe
     const TCadFrame box = culvertsheet::MeasuredTextBox(*label.Text);
     const TVec3 a = label.Shelf->StartPoint(), b = label.Shelf->EndPoint();
     const double width = std::max({box.Right, a.X, b.X}) - std::min({box.Left, a.X, b.X});
-    auto search = [&](bool ownOnly, bool nearOnly) {
+    auto search = [&](const TCrossings& crossings, bool nearOnly) {
         int direction = 1;
         const std::vector<TLead> leads = LeadsOf(label, direction);
-        std::optional<TCadPos> move = ClearMove(maker, label, leads, direction, view,
-                                                {width, culvertsheet::LabelReach, culvertsheet::LeaderShort, ownOnly});
-        if (nearOnly)
-            return move;
-        if (!move)
-            move = ClearMove(maker, label, leads, direction, view,
-                             {std::max(width, culvertsheet::LeaderFar), culvertsheet::LeaderFar,
-                              culvertsheet::LeaderFar, ownOnly});
-        // Where nothing that near is clear, the first reach with leaders of any length: a long leader reads
-        // better than one through a text.
-        if (!move)
-            move = ClearMove(maker, label, leads, direction, view,
-                             {width, culvertsheet::LabelReach, std::numeric_limits<double>::infinity(), ownOnly});
-        return move;
+        // Near, then with leaders up to LeaderFar, then, a long leader reading better than one through a
+        // text, the first reach with leaders of any length: each reach tried while the best place of those
+        // before crosses more outlines than any place can, a later reach's place taken where it crosses
+        // fewer.
+        const TReach reaches[] = {
+            {width, culvertsheet::LabelReach, culvertsheet::LeaderShort, crossings},
+            {std::max(width, culvertsheet::LeaderFar), culvertsheet::LeaderFar, culvertsheet::LeaderFar,
+             crossings},
+            {width, culvertsheet::LabelReach, std::numeric_limits<double>::infinity(), crossings}};
+        std::optional<TMove> best;
+        for (TReach reach : reaches) {
+            if (best) {
+                if (best->Crossed <= crossings.Least)
+                    break;
+                reach.Crossings.Most = best->Crossed - 1;
+            }
+            if (const std::optional<TMove> move = ClearMove(maker, label, leads, direction, view, reach))
+                best = move;
+            if (nearOnly)
+                break;
+        }
+        return best;
     };
     // The reaches are tried with the leaders kept out of the outlines of other blocks; where no place of any
     // reach keeps them so, the near reach (short leaders) with the shelf turned to run the other way from
     // the leaders' end (the leaders then reach the blocks from the text's other side); where none does
-    // either, the unturned reaches again with the outlines left aside.
+    // either, the unturned reaches again with each leader crossing no more outlines than the fewest way out
+    // of its end does (a block other outlines cover is reached across them, the nearest such place taken);
+    // and where none does so, for the place whose leaders cross the fewest other blocks' outlines (one at
+    // least, none crossing none).
     std::optional<TPlaced> placed;
-    if (const std::optional<TCadPos> move = search(true, false))
-        placed = TPlaced{*move, false};
+    if (const std::optional<TMove> move = search(NoneCrossed, false))
+        placed = TPlaced{move->Move, false};
     if (!placed && Turn(label)) {
-        if (const std::optional<TCadPos> move = search(true, true))
-            placed = TPlaced{*move, true};
+        if (const std::optional<TMove> move = search(NoneCrossed, true))
+            placed = TPlaced{move->Move, true};
         else
             Turn(label);
     }
+    if (!placed) {
+        int direction = 1;
+        std::vector<size_t> ways;
+        for (const TLead& l : LeadsOf(label, direction))
+            ways.push_back(culvertsheet::WaysOutCrossed(maker, l.Fixed, view));
+        if (std::any_of(ways.begin(), ways.end(), [](size_t n) { return n > 0; }))
+            if (const std::optional<TMove> move = search(
+                    {std::numeric_limits<size_t>::max(), std::numeric_limits<size_t>::max(), &ways,
+                     culvertsheet::LeaderTargetNear}, false))
+                placed = TPlaced{move->Move, false};
+    }
     if (!placed)
-        if (const std::optional<TCadPos> move = search(false, false))
-            placed = TPlaced{*move, false};
+        if (const std::optional<TMove> move = search({std::numeric_limits<size_t>::max(), std::numeric_limits<size_t>::max()}, false))
+            placed = TPlaced{move->Move, false};
     if (placed && (placed->Move.X != 0 || placed->Move.Y != 0))
         Shift(label, placed->Move.X, placed->Move.Y);
     return placed;

@@ -372,79 +372,118 @@ bool CrossesStroke(const TCadPos& a, const TCadPos& b, const culvertsheet::TStro
            side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) * side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) < 0;
 }
 
+// Whether (X, Y) lies inside the outline Owner draws (a circle, or a closed polyline by its vertices).
+bool HoldsPoint(const TEntity* owner, double x, double y) {
+    if (const auto* c = dynamic_cast<const TDwgCircle*>(owner))
+        return std::hypot(x - c->Center().X, y - c->Center().Y) < c->Radius();
+    const auto* poly = dynamic_cast<const TDwgPolyLine*>(owner);
+    if (!poly)
+        return false;
+    bool in = false;
+    const int32_t n = poly->VertexCount();
+    for (int32_t i = 0, j = n - 1; i < n; j = i++) {
+        const TDwgVertex p = poly->GetVertex(i), q = poly->GetVertex(j);
+        if ((p.Y > y) != (q.Y > y) && x < (q.X - p.X) * (y - p.Y) / (q.Y - p.Y) + p.X)
+            in = !in;
+    }
+    return in;
+}
+
 } // namespace
+
+culvertsheet::TLeaderTarget::TLeaderTarget(const TDwgMaker& maker, const TCadPos& target, double near)
+    : FStrokes(maker.Block ? &StrokesOf(maker) : nullptr), FTarget(target) {
+    if (!FStrokes)
+        return;
+    const TBlockStrokes& strokes = *FStrokes;
+    // The outlines whose edge passes within Near of the target.
+    std::vector<const TEntity*> touched;
+    if (near > 0)
+        strokes.Index.ForEachNear({target.X, target.Y, target.X, target.Y}, near, [&](size_t i) {
+            const TEntity* owner = strokes.Owners[i];
+            const TStroke& k = strokes.Strokes[i];
+            const double dx = k.X2 - k.X1, dy = k.Y2 - k.Y1, l2 = dx * dx + dy * dy;
+            const double t = l2 > 0 ? std::clamp(((target.X - k.X1) * dx + (target.Y - k.Y1) * dy) / l2, 0.0, 1.0) : 0.0;
+            if ((strokes.Outline[i] || dynamic_cast<const TDwgCircle*>(owner)) &&
+                std::hypot(k.X1 + t * dx - target.X, k.Y1 + t * dy - target.Y) <= near)
+                touched.push_back(owner);
+        });
+    strokes.Shapes.ForEachNear({target.X, target.Y, target.X, target.Y}, std::max(near, 0.0), [&](size_t i) {
+        const TEntity* owner = strokes.ShapeOwners[i];
+        if (HoldsPoint(owner, target.X, target.Y) || std::find(touched.begin(), touched.end(), owner) != touched.end())
+            FHolders.push_back(i);
+    });
+}
+
+bool culvertsheet::TLeaderTarget::Own(const TEntity* owner, const TStroke& k) const {
+    constexpr double FrameNear = 0.05;
+    if (HoldsPoint(owner, FTarget.X, FTarget.Y) ||
+        std::any_of(FHolders.begin(), FHolders.end(), [&](size_t h) { return FStrokes->ShapeOwners[h] == owner; }))
+        return true;
+    TCadFrame f{};
+    if (const auto* c = dynamic_cast<const TDwgCircle*>(owner)) {
+        f = {c->Center().X - c->Radius(), c->Center().Y - c->Radius(), c->Center().X + c->Radius(),
+             c->Center().Y + c->Radius()};
+    } else if (const auto* poly = dynamic_cast<const TDwgPolyLine*>(owner); poly && poly->VertexCount() > 0) {
+        const TDwgVertex v0 = poly->GetVertex(0);
+        f = {v0.X, v0.Y, v0.X, v0.Y};
+        for (int32_t i = 1; i < poly->VertexCount(); ++i) {
+            const TDwgVertex v = poly->GetVertex(i);
+            f = {std::min(f.Left, v.X), std::min(f.Bottom, v.Y), std::max(f.Right, v.X), std::max(f.Top, v.Y)};
+        }
+    } else {
+        return false;
+    }
+    const double mx = (k.X1 + k.X2) / 2, my = (k.Y1 + k.Y2) / 2;
+    return std::any_of(FHolders.begin(), FHolders.end(), [&](size_t h) {
+        const TCadFrame& g = FStrokes->Shapes.Box(h);
+        return FStrokes->ShapeOwners[h] != owner && g.Left - FrameNear <= f.Left && f.Right <= g.Right + FrameNear &&
+               g.Bottom - FrameNear <= f.Bottom && f.Top <= g.Top + FrameNear &&
+               HoldsPoint(FStrokes->ShapeOwners[h], mx, my);
+    });
+}
+
+size_t culvertsheet::TLeaderTarget::Crossed(const TCadPos& a, const TCadPos& b, size_t most) const {
+    if (!FStrokes || most == 0)
+        return 0;
+    std::vector<const TEntity*> crossed;
+    FStrokes->Index.ForEachNear(
+        {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, 0, [&](size_t i) {
+            if (crossed.size() >= most)
+                return;
+            const TEntity* owner = FStrokes->Owners[i];
+            if (!FStrokes->Outline[i] && !dynamic_cast<const TDwgCircle*>(owner))
+                return;
+            const TStroke& k = FStrokes->Strokes[i];
+            if (CrossesStroke(a, b, k) && std::find(crossed.begin(), crossed.end(), owner) == crossed.end() &&
+                !Own(owner, k))
+                crossed.push_back(owner);
+        });
+    return crossed.size();
+}
 
 bool culvertsheet::CrossesForeignOutline(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b,
                                          const TCadPos& target) {
+    return ForeignOutlinesCrossed(maker, a, b, target, 1) > 0;
+}
+
+size_t culvertsheet::ForeignOutlinesCrossed(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b,
+                                            const TCadPos& target, size_t most, double near) {
+    if (!maker.Block || most == 0)
+        return 0;
+    return TLeaderTarget(maker, target, near).Crossed(a, b, most);
+}
+
+size_t culvertsheet::WaysOutCrossed(const TDwgMaker& maker, const TCadPos& end, const TCadFrame& within) {
     if (!maker.Block)
-        return false;
-    // Whether (X, Y) lies inside the outline Owner draws (a circle, or a closed polyline by its vertices).
-    auto holds = [](const TEntity* owner, double x, double y) {
-        if (const auto* c = dynamic_cast<const TDwgCircle*>(owner))
-            return std::hypot(x - c->Center().X, y - c->Center().Y) < c->Radius();
-        const auto* poly = dynamic_cast<const TDwgPolyLine*>(owner);
-        if (!poly)
-            return false;
-        bool in = false;
-        const int32_t n = poly->VertexCount();
-        for (int32_t i = 0, j = n - 1; i < n; j = i++) {
-            const TDwgVertex p = poly->GetVertex(i), q = poly->GetVertex(j);
-            if ((p.Y > y) != (q.Y > y) && x < (q.X - p.X) * (y - p.Y) / (q.Y - p.Y) + p.X)
-                in = !in;
-        }
-        return in;
-    };
-    const TBlockStrokes& strokes = StrokesOf(maker);
-    // The outlines and circles Target lies inside: the element the leader names and what holds it.
-    std::vector<size_t> holders;
-    strokes.Shapes.ForEachNear({target.X, target.Y, target.X, target.Y}, 0, [&](size_t i) {
-        if (holds(strokes.ShapeOwners[i], target.X, target.Y))
-            holders.push_back(i);
-    });
-    // Whether Owner, whose stroke K is, is the target's own: an outline holding Target, or one lying within
-    // an outline that does (a pipe's inner ring within its outer one, a wing's edges within the head that
-    // holds the leader's start), its frame within that outline's and its stroke's middle inside it.
-    constexpr double FrameNear = 0.05;
-    auto own = [&](const TEntity* owner, const TStroke& k) {
-        if (holds(owner, target.X, target.Y))
-            return true;
-        TCadFrame f{};
-        if (const auto* c = dynamic_cast<const TDwgCircle*>(owner)) {
-            f = {c->Center().X - c->Radius(), c->Center().Y - c->Radius(), c->Center().X + c->Radius(),
-                 c->Center().Y + c->Radius()};
-        } else if (const auto* poly = dynamic_cast<const TDwgPolyLine*>(owner);
-                   poly && poly->VertexCount() > 0) {
-            const TDwgVertex v0 = poly->GetVertex(0);
-            f = {v0.X, v0.Y, v0.X, v0.Y};
-            for (int32_t i = 1; i < poly->VertexCount(); ++i) {
-                const TDwgVertex v = poly->GetVertex(i);
-                f = {std::min(f.Left, v.X), std::min(f.Bottom, v.Y), std::max(f.Right, v.X),
-                     std::max(f.Top, v.Y)};
-            }
-        } else {
-            return false;
-        }
-        const double mx = (k.X1 + k.X2) / 2, my = (k.Y1 + k.Y2) / 2;
-        return std::any_of(holders.begin(), holders.end(), [&](size_t h) {
-            const TCadFrame& g = strokes.Shapes.Box(h);
-            return strokes.ShapeOwners[h] != owner && g.Left - FrameNear <= f.Left &&
-                   f.Right <= g.Right + FrameNear && g.Bottom - FrameNear <= f.Bottom &&
-                   f.Top <= g.Top + FrameNear && holds(strokes.ShapeOwners[h], mx, my);
-        });
-    };
-    bool crossed = false;
-    strokes.Index.ForEachNear(
-        {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, 0, [&](size_t i) {
-            if (crossed)
-                return;
-            const TEntity* owner = strokes.Owners[i];
-            if (!strokes.Outline[i] && !dynamic_cast<const TDwgCircle*>(owner))
-                return;
-            const TStroke& k = strokes.Strokes[i];
-            if (CrossesStroke(a, b, k))
-                crossed = !own(owner, k);
-        });
-    return crossed;
+        return 0;
+    const TLeaderTarget target(maker, end, LeaderTargetNear);
+    const TCadPos ways[] = {{end.X, std::max(within.Top, end.Y) + 1}, {end.X, std::min(within.Bottom, end.Y) - 1},
+                            {std::max(within.Right, end.X) + 1, end.Y}, {std::min(within.Left, end.X) - 1, end.Y}};
+    size_t fewest = std::numeric_limits<size_t>::max();
+    for (const TCadPos& far : ways)
+        fewest = std::min(fewest, target.Crossed(end, far, fewest));
+    return fewest;
 }
 
 bool culvertsheet::CrossesLeader(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b) {

@@ -8,8 +8,10 @@
 #include "orvicad/core/CadTypes.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -92,6 +94,38 @@ bool SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCadPos& p, const 
 // another element's than the one the leader names (a pipe's leader leaves its own rings, the inner within
 // the outer, never a neighbour's or a wing's). Touching an outline at A or B is no crossing.
 bool CrossesForeignOutline(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b, const TCadPos& target);
+// How many such outlines (each closed outline or circle once) the stroke A-B crosses, counted up to Most;
+// where Near is more than 0, an outline whose edge passes within Near of Target is the target's own too.
+size_t ForeignOutlinesCrossed(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b,
+                              const TCadPos& target, size_t most = std::numeric_limits<size_t>::max(),
+                              double near = 0);
+// The outlines a leader to Target may cross as its own: those Target lies inside or, where Near is more
+// than 0, whose edge passes within Near of it (the element the leader names and what holds it), and those
+// lying within one of them (a pipe's inner ring within its outer one, a wing's edges within the head that
+// holds the leader's start): their frame within that outline's and the crossed stroke's middle inside it.
+// Made once for a leader's end, it counts the crossings of many ways to it.
+class TLeaderTarget {
+public:
+    TLeaderTarget(const TDwgMaker& maker, const TCadPos& target, double near = 0);
+    // Whether Owner, whose stroke K is, is the target's own.
+    bool Own(const TEntity* owner, const TStroke& k) const;
+    // How many outlines (each closed outline or circle once) not the target's own the stroke A-B crosses,
+    // counted up to Most.
+    size_t Crossed(const TCadPos& a, const TCadPos& b, size_t most = std::numeric_limits<size_t>::max()) const;
+
+private:
+    const TBlockStrokes* FStrokes;
+    TCadPos FTarget;
+    // The target's outlines: their numbers in the strokes' Shapes.
+    std::vector<size_t> FHolders;
+};
+// How many outlines a leader ending at End may cross: as many as the fewest that one of the four straight
+// ways out of End (up, down, right and left, to past Within) crosses, each closed outline or circle once,
+// those End lies inside or within LeaderTargetNear of (the part named and what holds it) and those lying
+// within one of these not counted. A part other outlines cover is reached only across them.
+size_t WaysOutCrossed(const TDwgMaker& maker, const TCadPos& end, const TCadFrame& within);
+// How near a leader's end an outline's edge passes for the outline to be taken as one the leader names.
+constexpr double LeaderTargetNear = 0.3;
 // Whether the stroke A-B crosses another callout's leader: a slanted line of the maker's block with an end
 // on an end of a level line (its shelf); an upright one so (a dimension's extension line on a level edge)
 // is none.
@@ -231,15 +265,18 @@ public:
     // longer than LeaderShort; where no such place is within its width along and LabelReach away, within
     // LeaderFar along and away with no leader longer than LeaderFar (a leader already longer keeps at
     // most its length); where none is either, within its width along and LabelReach away with leaders of
-    // any length (one through a text is worse than a long one). Where that leaves a mark without a place, the marks are tried the other way round,
-    // and then each mark still without one is placed with one other set aside, that other placed again
-    // after it. A mark no such move clears is set as Place(Maker) sets it where its leaders stay within
-    // LeaderFar, else stays. Each of those reaches first refuses a place where a leader, short of its last
-    // LeaderEndKept, runs through a closed outline or a circle that is not its block's (CrossesForeignOutline
-    // of the point it names); where no place of any reach is free of that, the first reach is tried so again
-    // with the mark's shelf turned to run the other way from its leaders' end (the text going with it, to the
-    // other side of the leaders' end), and where none is free of it either, the reaches unturned without it.
-    // Returns the marks no move cleared.
+    // any length (one through a text is worse than a long one). Where that leaves a mark without a place, the
+    // marks are tried the other way round, and then each mark still without one is placed with one other set
+    // aside, that other placed again after it. A mark no such move clears is set as Place(Maker) sets it
+    // where its leaders stay within LeaderFar, else stays. Each of those reaches first refuses a place where
+    // a leader, short of its last LeaderEndKept, runs through a closed outline or a circle that is not its
+    // block's (CrossesForeignOutline of the point it names); where no place of any reach is free of that, the
+    // first reach is tried so again with the mark's shelf turned to run the other way from its leaders' end
+    // (the text going with it, to the other side of the leaders' end), and where none is free of it either,
+    // the reaches unturned again, taking the place whose leaders cross the fewest such outlines (summed over
+    // its leaders), the first of those in the reaches' order and nearest in its reach (a mark under a block
+    // covering its part is reached across that block alone rather than across it and its neighbour). Returns
+    // the marks no move cleared.
     std::vector<TShelfLabel> Place(TDwgMaker& maker, const TCadFrame& view);
     // Once texts were placed after the marks (a view's level marks and dimensions): each mark set by
     // Place(Maker, View) whose text or shelf now stands within MarkGap of a stroke or a text, or whose
