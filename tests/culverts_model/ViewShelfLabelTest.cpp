@@ -113,16 +113,14 @@ TEST_F(ViewShelfLabelTest, AMarkNoUnturnedPlaceLeadsClearOfOtherBlocksTurnsItsSh
 }
 
 TEST_F(ViewShelfLabelTest, AMarkInsideOtherBlocksIsReachedAcrossNoMoreOutlinesThanItsFewestWayOut) {
-    // The leader goes down to (0, 0), walled in: under a slab, a closed outline from (-30, 1) to (30, 2), over
-    // a floor from (-30, -2) to (30, -1), between walls from (-20, -2) to (-19, 2) and from (19, -2) to
-    // (20, 2): each straight way out of (0, 0) crosses one outline, so its leader may cross one. On the slab
-    // stands another block, from (-6, 2) to (-2.2, 6). Every leader from over the slab crosses it, turned or
-    // not. The mark clears the line at x = 6 with its left end at -4.5 or less or 6.5 or more. From
-    // (-4.5, 9.5 + r) the leader passes x = -4.5·6/(9.5 + r) at y 6, right of the block's right edge (x -2.2)
-    // only for r > 2.77: at rise 2.5 it passes -2.25 there, through the block and the slab (two outlines); at
-    // rise 3 -2.16, and x -2.2 at y 6.11, over the block: through the slab alone, 5.41 off where the mark was.
-    // Every other place through the slab alone is farther: 6.5 right (cost 6.5), 5 left with rise 4.5
-    // (-5·6/14 = -2.14; 6.73).
+    // The leader goes down to (0, 0), walled in twice over: under a slab from (-30, 1) to (30, 2) and a cap
+    // from (-1, 20) to (1, 21) over it, over floors from (-30, -2) to (30, -1) and (-30, -4) to (30, -3), and
+    // between walls from (-20, -4) to (-19, 2), (-23, -4) to (-22, 2), (19, -4) to (20, 2) and (22, -4) to
+    // (23, 2): each straight way out of (0, 0) crosses two outlines, so its leader may cross two. On the slab
+    // stands another block, from (-6, 2) to (-2.2, 6). Every leader from over the slab crosses the slab. The
+    // mark clears the line at x = 6 with its left end at -4.5 or less: there, on its shelf's line, its leader
+    // from (-4.5, 9.5) passes x -2.84 at y 6, through the block and the slab, two outlines, and the mark
+    // stays there, though 3 higher its leader would pass over the block (through the slab alone).
     auto outline = [&](double l, double b, double r, double t) {
         TPosArray p;
         for (const TCadPos& q : {TCadPos{l, b}, TCadPos{r, b}, TCadPos{r, t}, TCadPos{l, t}})
@@ -130,15 +128,45 @@ TEST_F(ViewShelfLabelTest, AMarkInsideOtherBlocksIsReachedAcrossNoMoreOutlinesTh
         Maker.Polyline(p, true, 0);
     };
     outline(-30, 1, 30, 2);
+    outline(-1, 20, 1, 21);
     outline(-30, -2, 30, -1);
-    outline(-20, -2, -19, 2);
-    outline(19, -2, 20, 2);
+    outline(-30, -4, 30, -3);
+    outline(-20, -4, -19, 2);
+    outline(-23, -4, -22, 2);
+    outline(19, -4, 20, 2);
+    outline(22, -4, 23, 2);
     outline(-6, 2, -2.2, 6);
-    EXPECT_EQ(culvertsheet::WaysOutCrossed(Maker, {0, 0}, View), 1u);
+    EXPECT_EQ(culvertsheet::WaysOutCrossed(Maker, {0, 0}, View), 2u);
     // An outline whose edge passes within LeaderTargetNear of the end is the part named: from 0.8 up, 0.2
-    // under the slab, the way up crosses none.
-    EXPECT_EQ(culvertsheet::WaysOutCrossed(Maker, {0, 0.8}, View), 0u);
-    EXPECT_EQ(culvertsheet::WaysOutCrossed(Maker, {0, 0.6}, View), 1u);
+    // under the slab, the way up crosses the cap alone; from 0.6 up, 0.4 under it, the slab too.
+    EXPECT_EQ(culvertsheet::WaysOutCrossed(Maker, {0, 0.8}, View), 1u);
+    EXPECT_EQ(culvertsheet::WaysOutCrossed(Maker, {0, 0.6}, View), 2u);
+    Write({0, 0});
+    culvertsheet::TShelfLabels labels;
+    labels.Add(Label);
+    EXPECT_TRUE(labels.Place(Maker, View).empty());
+    ExpectAt(-4.5);
+    EXPECT_NEAR(Label.Leaders[0]->EndPoint().X, 0, 1e-9);
+    EXPECT_NEAR(Label.Leaders[0]->EndPoint().Y, 0, 1e-9);
+    EXPECT_EQ(culvertsheet::ForeignOutlinesCrossed(Maker, {-4.5, 9.5}, {0, 0}, {0, 0}), 2u);
+}
+
+TEST_F(ViewShelfLabelTest, AMarkUnderACoveringBlockIsReachedAcrossThatBlockAloneWhereNoPlaceLeadsAsItsWaysOut) {
+    // The slab and the block of the walled-in mark, nothing else: the way down from (0, 0) crosses no
+    // outline, so no place leads as the fewest way out does, and the place whose leader crosses the fewest
+    // outlines is taken, the nearest of those. From (-4.5, 9.5 + r) the leader passes x = -4.5·6/(9.5 + r) at
+    // y 6, right of the block's right edge (x -2.2) only for r > 2.77: at rise 2.5 it passes -2.25 there,
+    // through the block and the slab (two outlines); at rise 3 -2.16, and x -2.2 at y 6.11, over the block:
+    // through the slab alone, 5.41 off where the mark was. Every other place through the slab alone is
+    // farther: 6.5 right (cost 6.5), 5 left with rise 4.5 (-5·6/14 = -2.14; 6.73). Left aside, the outlines
+    // would give the nearest, 4.5 left on the shelf's line, its leader through both.
+    for (const auto& [l, b, r, t] : {std::array{-30.0, 1.0, 30.0, 2.0}, std::array{-6.0, 2.0, -2.2, 6.0}}) {
+        TPosArray p;
+        for (const TCadPos& q : {TCadPos{l, b}, TCadPos{r, b}, TCadPos{r, t}, TCadPos{l, t}})
+            p.AddPos(q);
+        Maker.Polyline(p, true, 0);
+    }
+    EXPECT_EQ(culvertsheet::WaysOutCrossed(Maker, {0, 0}, View), 0u);
     Write({0, 0});
     culvertsheet::TShelfLabels labels;
     labels.Add(Label);
@@ -157,25 +185,6 @@ TEST_F(ViewShelfLabelTest, AMarkInsideOtherBlocksIsReachedAcrossNoMoreOutlinesTh
     EXPECT_EQ(culvertsheet::ForeignOutlinesCrossed(Maker, {-4.5, 12.5}, {0, 0}, {0, 0}), 1u);
     EXPECT_EQ(culvertsheet::ForeignOutlinesCrossed(Maker, {-4.5, 9.5}, {0, 0}, {0, 0}), 2u);
     EXPECT_EQ(culvertsheet::ForeignOutlinesCrossed(Maker, {-4.5, 9.5}, {0, 0}, {0, 0}, 1), 1u);
-}
-
-TEST_F(ViewShelfLabelTest, AMarkWithAWayOutCrossingNothingIsSetAsBeforeWhereNoPlaceLeadsClear) {
-    // The slab and the block of the walled-in mark, but nothing under the slab: the way down from (0, 0)
-    // crosses no outline, so no leader from over the slab leads as the part's fewest way out does, and the
-    // mark is set as before, the nearest place clear of the line and of texts with the outlines left aside:
-    // 4.5 left on its shelf's line, its leader through the block and the slab.
-    for (const auto& [l, b, r, t] : {std::array{-30.0, 1.0, 30.0, 2.0}, std::array{-6.0, 2.0, -2.2, 6.0}}) {
-        TPosArray p;
-        for (const TCadPos& q : {TCadPos{l, b}, TCadPos{r, b}, TCadPos{r, t}, TCadPos{l, t}})
-            p.AddPos(q);
-        Maker.Polyline(p, true, 0);
-    }
-    EXPECT_EQ(culvertsheet::WaysOutCrossed(Maker, {0, 0}, View), 0u);
-    Write({0, 0});
-    culvertsheet::TShelfLabels labels;
-    labels.Add(Label);
-    EXPECT_TRUE(labels.Place(Maker, View).empty());
-    ExpectAt(-4.5);
 }
 
 TEST_F(ViewShelfLabelTest, AMoveThatWouldTakeItsLeaderThroughATextGivesWayToTheNextLeast) {

@@ -392,7 +392,7 @@ std::optional<TPlaced> PlaceOne(TDwgMaker& maker, const culvertsheet::TShelfLabe
                 placed = TPlaced{move->Move, false};
     }
     if (!placed)
-        if (const std::optional<TMove> move = search({std::numeric_limits<size_t>::max(), std::numeric_limits<size_t>::max()}, false))
+        if (const std::optional<TMove> move = search({std::numeric_limits<size_t>::max(), 1}, false))
             placed = TPlaced{move->Move, false};
     if (placed && (placed->Move.X != 0 || placed->Move.Y != 0))
         Shift(label, placed->Move.X, placed->Move.Y);

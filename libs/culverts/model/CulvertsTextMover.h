@@ -272,9 +272,11 @@ public:
     // a leader, short of its last LeaderEndKept, runs through a closed outline or a circle that is not its
     // block's (CrossesForeignOutline of the point it names); where no place of any reach is free of that, the
     // first reach is tried so again with the mark's shelf turned to run the other way from its leaders' end
-    // (the text going with it, to the other side of the leaders' end), and where none is free of it either,
-    // the reaches unturned again, taking the place whose leaders cross the fewest such outlines (summed over
-    // its leaders), the first of those in the reaches' order and nearest in its reach (a mark under a block
+    // (the text going with it, to the other side of the leaders' end); where none is free of it either, the
+    // reaches unturned again, taking the nearest place where each leader crosses no more such outlines than
+    // the fewest of the straight ways out of its end does (WaysOutCrossed, with the outlines within
+    // LeaderTargetNear of the end its own); and where none does so, taking the place whose leaders cross the
+    // fewest such outlines (summed over its leaders), the first of those in the reaches' order and nearest in its reach (a mark under a block
     // covering its part is reached across that block alone rather than across it and its neighbour). Returns
     // the marks no move cleared.
     std::vector<TShelfLabel> Place(TDwgMaker& maker, const TCadFrame& view);
