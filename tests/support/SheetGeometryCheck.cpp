@@ -590,6 +590,41 @@ void ExpectMovedHatchFoundByEveryOutline(const std::pair<std::vector<std::string
     EXPECT_TRUE(has(problems.second, "off the outline it fills")) << ::testing::PrintToString(problems.second);
 }
 
+bool CarryLeaderOn(TDrawing& drawing, TDraftSheet::TDraftElement element, const QString& mark, double length) {
+    const std::vector<TDwgLine*> lines = OnLayer<TDwgLine>(drawing, element);
+    for (const TDwgText* t : OnLayer<TDwgText>(drawing, element)) {
+        if (t->Text() != mark)
+            continue;
+        const TCadPos start = t->BaseLineStart();
+        const double w = t->GetWidth();
+        for (const TDwgLine* shelf : lines) {
+            const TVec3 a = shelf->StartPoint(), b = shelf->EndPoint();
+            const double under = std::min(std::max(a.X, b.X), start.X + w) - std::max(std::min(a.X, b.X), start.X);
+            if (std::fabs(a.Y - b.Y) > 1e-6 || a.Y > start.Y + 1e-6 || a.Y < start.Y - 1.05 || under < w / 2)
+                continue;
+            for (TDwgLine* leader : lines) {
+                if (leader == shelf)
+                    continue;
+                const TVec3 p = leader->StartPoint(), q = leader->EndPoint();
+                for (const TVec3& e : {a, b}) {
+                    const bool fromStart = std::hypot(p.X - e.X, p.Y - e.Y) < 0.01;
+                    if (!fromStart && std::hypot(q.X - e.X, q.Y - e.Y) >= 0.01)
+                        continue;
+                    const TVec3 n = fromStart ? p : q, f = fromStart ? q : p;
+                    const double l = std::hypot(f.X - n.X, f.Y - n.Y);
+                    const TVec3 g{f.X + length * (f.X - n.X) / l, f.Y + length * (f.Y - n.Y) / l, 0};
+                    if (fromStart)
+                        leader->SetEndPoint(g);
+                    else
+                        leader->SetStartPoint(g);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 TCadPos PlanAxisPoint(TDrawing& drawing) {
     std::map<double, int> xs, ys;
     for (const TDwgLine* l : OnLayer<TDwgLine>(drawing, TDraftSheet::dePlan)) {

@@ -311,6 +311,11 @@ using TAlteration = std::function<void(TBuiltSheet&, TDrawing&)>;
 template <class TKindOfEntity>
 std::vector<TKindOfEntity*> OnLayer(TDrawing& drawing, TDraftSheet::TDraftElement element);
 
+// Carries the leader of the callout Mark in Element's view on Length sheet millimetres past its end, straight on:
+// the first leader leaving an end of the mark's shelf (a level line up to 1 mm under its base line, under at
+// least half of it). False where the view has no such leader.
+bool CarryLeaderOn(TDrawing& drawing, TDraftSheet::TDraftElement element, const QString& mark, double length);
+
 // The plan's culvert axis point on the sheet: where the pipe's axis, a horizontal dash-dot line of 12 mm
 // dashes, crosses the road's, an upright one at a square crossing; (NaN, NaN) without them.
 TCadPos PlanAxisPoint(TDrawing& drawing);

@@ -1725,6 +1725,27 @@ def ways_across(outlines, point, counted, way):
     return n
 
 
+def along_face(outlines, targets, point, way):
+    """Whether a straight way from POINT along WAY (one of WAYS_OUT) runs along a face of one of TARGETS (indices
+    into OUTLINES): a stroke of it parallel to the way, within LEADER_TARGET_NEAR of POINT across the way and
+    running on from there along the way for more than LEADER_END_ALLOWANCE. A leader drawn that way would lie
+    on the face it points at: no way out a reader could follow."""
+    dx, dy = way
+    for k in targets:
+        for o in outlines[k][0]:
+            ox, oy = o[2] - o[0], o[3] - o[1]
+            length = math.hypot(ox, oy)
+            if length == 0 or abs(ox * dy - oy * dx) > 0.01 * length:
+                continue
+            if abs((point[0] - o[0]) * dy - (point[1] - o[1]) * dx) > LEADER_END_ALLOWANCE:
+                continue
+            t1 = (o[0] - point[0]) * dx + (o[1] - point[1]) * dy
+            t2 = (o[2] - point[0]) * dx + (o[3] - point[1]) * dy
+            if min(t1, t2) <= LEADER_TARGET_NEAR and max(t1, t2) > LEADER_END_ALLOWANCE:
+                return True
+    return False
+
+
 def check_leaders_through_outlines(sheet, job, problems):
     """No leader of a view runs through an outline that is not its own: of a callout (callouts) or of a
     number set on a shelf (shelved_numbers), each leader from its shelf to its end crosses no closed outline
@@ -1789,9 +1810,11 @@ def check_leaders_through_outlines(sheet, job, problems):
                 # A part that other outlines cover (a block under the slope's pitching) is reached only across
                 # them: its leader may cross as many outlines as the fewest of the straight ways out of its end
                 # does, no more. Seen through the long section's opening (the far wall's blocks) a part is
-                # walled in along the pipe: its ways out are up through the roof and down through the floor.
+                # walled in along the pipe: its ways out are up through the roof and down through the floor. A
+                # way along the face the leader ends on (along_face) is none.
                 if hits:
                     ways = WAYS_OUT[:2] if in_opening is not None and in_opening(*end) else WAYS_OUT
+                    ways = [w for w in ways if not along_face(outlines, holders, end, w)] or ways
                     if len(hits) <= min(ways_across(outlines, end, foreign, w) for w in ways):
                         hits = []
                 hit = min(hits)[1:] if hits else None

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -574,5 +575,39 @@ TEST_F(BoxSheetGeometryTest, FaultsWithinTheDrawingsNoiseBoundsAreCaught) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BoxSheetGeometryTest, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<TRow>& info) { return info.param.Name(); });
+
+// A head link's mark under the slope's pitching is reached only across it: on the ordinary box pitched with
+// plates П-1 under 3 m at 1:50, the leader of "ЗК200.200.20-1" ends just under the link's roof and crosses
+// the pitching's slab and its bed over it, as many outlines as the way up from its end. The way along the
+// roof, inside the link, is no way out a leader could take: the sheet as drawn has no leader problem. The
+// leader carried on 30 mm past its end, down through the link's floor and what lies under it, crosses outlines
+// no way out of its end needs and is found.
+TEST_F(BoxSheetGeometryTest, AHeadLinksLeaderMayCrossThePitchingOverItButNoMore) {
+    REQUIRE_EZDXF();
+    const bool before = sheetcheck::LeadersThroughOutlines();
+    sheetcheck::SetLeadersThroughOutlines(true);
+    const std::shared_ptr<void> restore(nullptr, [before](void*) { sheetcheck::SetLeadersThroughOutlines(before); });
+    const TKind& kind = Kinds[4];
+    TShippedBoxProject project;
+    TCulverts culverts{project};
+    TCulvertVariant* v = MakeBoxRow(project, culverts, {&kind, 3, false}, 0);
+    ASSERT_NE(v, nullptr);
+    const QString link = QStringLiteral("ЗК200.200.20-1");
+    const auto carriedOn = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        EXPECT_TRUE(sheetcheck::CarryLeaderOn(d, TDraftSheet::deLongSection, link, 30))
+            << "no leader of " << link.toStdString();
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*v, 0.02, QStringLiteral("box_leader_drawn")),
+        sheetcheck::BuildSheet(*v, 0.02, QStringLiteral("box_leader_carried_on"), carriedOn)};
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*v, sheets, {{kind.Width, kind.Height}}, {}, BoxPlanHeads(*v, kind),
+                                            BoxDesign(*v, kind));
+    ASSERT_EQ(found.size(), sheets.size());
+    EXPECT_FALSE(sheetcheck::HasProblem(found[0], "the leader of", "runs through")) << ::testing::PrintToString(found[0]);
+    EXPECT_TRUE(sheetcheck::HasProblem(found[1], "LONG: the leader of \"ЗК200.200.20-1\"", "runs through the outline"))
+        << ::testing::PrintToString(found[1]);
+}
 
 } // namespace

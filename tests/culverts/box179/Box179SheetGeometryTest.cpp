@@ -352,39 +352,8 @@ TEST_F(Box179SheetGeometryTest, APanelsLeaderMayCrossTheRoofOverItButNoMore) {
     ASSERT_NE(v, nullptr);
     const QString panel = QStringLiteral("СП300.40-1");
     const auto carriedOn = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
-        const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deLongSection);
-        for (const TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection)) {
-            if (t->Text() != panel)
-                continue;
-            const TCadPos start = t->BaseLineStart();
-            const double w = t->GetWidth();
-            // The mark's shelf: a level line up to 1 mm under its base line, under at least half of it.
-            for (const TDwgLine* shelf : lines) {
-                const TVec3 a = shelf->StartPoint(), b = shelf->EndPoint();
-                const double under = std::min(std::max(a.X, b.X), start.X + w) - std::max(std::min(a.X, b.X), start.X);
-                if (std::fabs(a.Y - b.Y) > 1e-6 || a.Y > start.Y + 1e-6 || a.Y < start.Y - 1.05 || under < w / 2)
-                    continue;
-                for (TDwgLine* leader : lines) {
-                    if (leader == shelf)
-                        continue;
-                    const TVec3 p = leader->StartPoint(), q = leader->EndPoint();
-                    for (const TVec3& e : {a, b}) {
-                        const bool fromStart = std::hypot(p.X - e.X, p.Y - e.Y) < 0.01;
-                        if (!fromStart && std::hypot(q.X - e.X, q.Y - e.Y) >= 0.01)
-                            continue;
-                        const TVec3 n = fromStart ? p : q, f = fromStart ? q : p;
-                        const double l = std::hypot(f.X - n.X, f.Y - n.Y);
-                        const TVec3 g{f.X + 30 * (f.X - n.X) / l, f.Y + 30 * (f.Y - n.Y) / l, 0};
-                        if (fromStart)
-                            leader->SetEndPoint(g);
-                        else
-                            leader->SetStartPoint(g);
-                        return;
-                    }
-                }
-            }
-        }
-        FAIL() << "no leader of " << panel.toStdString();
+        EXPECT_TRUE(sheetcheck::CarryLeaderOn(d, TDraftSheet::deLongSection, panel, 30))
+            << "no leader of " << panel.toStdString();
     };
     std::vector<sheetcheck::TBuiltSheet> sheets{
         sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("box179_leader_drawn")),
