@@ -545,12 +545,12 @@ std::vector<std::string> AddedProblems(const std::vector<std::vector<std::string
     return out;
 }
 
-// Variant's 1:100 sheet as drawn and as Alter leaves it, written as <Name>_drawn and <Name>_<Altered>, without
-// pictures.
+// Variant's sheet at Scale (1:100 unless given) as drawn and as Alter leaves it, written as <Name>_drawn and
+// <Name>_<Altered>, without pictures.
 std::vector<TBuiltSheet> DrawnAndAltered(TCulvertVariant& variant, const QString& name, const QString& altered,
-                                         const TAlteration& alter) {
-    std::vector<TBuiltSheet> sheets{BuildSheet(variant, 0.01, name + QStringLiteral("_drawn")),
-                                    BuildSheet(variant, 0.01, name + QStringLiteral("_") + altered, alter)};
+                                         const TAlteration& alter, double scale = 0.01) {
+    std::vector<TBuiltSheet> sheets{BuildSheet(variant, scale, name + QStringLiteral("_drawn")),
+                                    BuildSheet(variant, scale, name + QStringLiteral("_") + altered, alter)};
     for (TBuiltSheet& s : sheets)
         s.Png.clear();
     return sheets;
@@ -623,6 +623,25 @@ bool CarryLeaderOn(TDrawing& drawing, TDraftSheet::TDraftElement element, const 
         }
     }
     return false;
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>>
+CarriedLeaderProblems(TCulvertVariant& variant, const QString& name, double scale, TDraftSheet::TDraftElement element,
+                      const QString& mark, const std::vector<TOpening>& openings, const TPlanHeads& heads,
+                      const TDesign& design) {
+    const bool before = LeadersThroughOutlines();
+    SetLeadersThroughOutlines(true);
+    const std::shared_ptr<void> restore(nullptr, [before](void*) { SetLeadersThroughOutlines(before); });
+    bool carried = false;
+    const auto carry = [&](TBuiltSheet&, TDrawing& d) { carried = CarryLeaderOn(d, element, mark, 30); };
+    const auto found =
+        Problems(variant, DrawnAndAltered(variant, name, QStringLiteral("carried_on"), carry, scale), openings, {},
+                 heads, design);
+    if (!carried)
+        return {{}, {"no leader of " + mark.toStdString() + " to carry on"}};
+    if (found.size() != 2)
+        return {{}, {"the reader answered for " + std::to_string(found.size()) + " sheets"}};
+    return {found[0], found[1]};
 }
 
 TCadPos PlanAxisPoint(TDrawing& drawing) {

@@ -316,6 +316,15 @@ std::vector<TKindOfEntity*> OnLayer(TDrawing& drawing, TDraftSheet::TDraftElemen
 // least half of it). False where the view has no such leader.
 bool CarryLeaderOn(TDrawing& drawing, TDraftSheet::TDraftElement element, const QString& mark, double length);
 
+// The problems, with leaders held clear of outlines (SetLeadersThroughOutlines, for this call only), of Variant's
+// sheet at Scale as drawn and with the leader of Mark in Element's view carried on 30 mm past its end
+// (CarryLeaderOn), written as <Name>_drawn and <Name>_carried_on. Where no such leader is found the second
+// holds a line saying so and the first is empty.
+std::pair<std::vector<std::string>, std::vector<std::string>>
+CarriedLeaderProblems(TCulvertVariant& variant, const QString& name, double scale, TDraftSheet::TDraftElement element,
+                      const QString& mark, const std::vector<TOpening>& openings, const TPlanHeads& heads,
+                      const TDesign& design);
+
 // The plan's culvert axis point on the sheet: where the pipe's axis, a horizontal dash-dot line of 12 mm
 // dashes, crosses the road's, an upright one at a square crossing; (NaN, NaN) without them.
 TCadPos PlanAxisPoint(TDrawing& drawing);

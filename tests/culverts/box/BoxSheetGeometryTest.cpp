@@ -584,30 +584,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BoxSheetGeometryTest, ::testing::ValuesIn(Rows()
 // no way out of its end needs and is found.
 TEST_F(BoxSheetGeometryTest, AHeadLinksLeaderMayCrossThePitchingOverItButNoMore) {
     REQUIRE_EZDXF();
-    const bool before = sheetcheck::LeadersThroughOutlines();
-    sheetcheck::SetLeadersThroughOutlines(true);
-    const std::shared_ptr<void> restore(nullptr, [before](void*) { sheetcheck::SetLeadersThroughOutlines(before); });
     const TKind& kind = Kinds[4];
     TShippedBoxProject project;
     TCulverts culverts{project};
     TCulvertVariant* v = MakeBoxRow(project, culverts, {&kind, 3, false}, 0);
     ASSERT_NE(v, nullptr);
-    const QString link = QStringLiteral("ЗК200.200.20-1");
-    const auto carriedOn = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
-        EXPECT_TRUE(sheetcheck::CarryLeaderOn(d, TDraftSheet::deLongSection, link, 30))
-            << "no leader of " << link.toStdString();
-    };
-    std::vector<sheetcheck::TBuiltSheet> sheets{
-        sheetcheck::BuildSheet(*v, 0.02, QStringLiteral("box_leader_drawn")),
-        sheetcheck::BuildSheet(*v, 0.02, QStringLiteral("box_leader_carried_on"), carriedOn)};
-    for (sheetcheck::TBuiltSheet& s : sheets)
-        s.Png.clear();
-    const auto found = sheetcheck::Problems(*v, sheets, {{kind.Width, kind.Height}}, {}, BoxPlanHeads(*v, kind),
-                                            BoxDesign(*v, kind));
-    ASSERT_EQ(found.size(), sheets.size());
-    EXPECT_FALSE(sheetcheck::HasProblem(found[0], "the leader of", "runs through")) << ::testing::PrintToString(found[0]);
-    EXPECT_TRUE(sheetcheck::HasProblem(found[1], "LONG: the leader of \"ЗК200.200.20-1\"", "runs through the outline"))
-        << ::testing::PrintToString(found[1]);
+    const auto [drawn, carried] = sheetcheck::CarriedLeaderProblems(
+        *v, QStringLiteral("box_leader"), 0.02, TDraftSheet::deLongSection, QStringLiteral("ЗК200.200.20-1"),
+        {{kind.Width, kind.Height}}, BoxPlanHeads(*v, kind), BoxDesign(*v, kind));
+    EXPECT_FALSE(sheetcheck::HasProblem(drawn, "the leader of", "runs through")) << ::testing::PrintToString(drawn);
+    EXPECT_TRUE(sheetcheck::HasProblem(carried, "LONG: the leader of \"ЗК200.200.20-1\"", "runs through the outline"))
+        << ::testing::PrintToString(carried);
 }
 
 } // namespace

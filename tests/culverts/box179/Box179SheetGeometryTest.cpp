@@ -342,30 +342,17 @@ TEST_F(Box179SheetGeometryTest, ADimensionNumberMovedPastItsLinesEndIsFound) {
 // way out of its end needs and is found.
 TEST_F(Box179SheetGeometryTest, APanelsLeaderMayCrossTheRoofOverItButNoMore) {
     REQUIRE_EZDXF();
-    const bool before = sheetcheck::LeadersThroughOutlines();
-    sheetcheck::SetLeadersThroughOutlines(true);
-    const std::shared_ptr<void> restore(nullptr, [before](void*) { sheetcheck::SetLeadersThroughOutlines(before); });
     const TKind& kind = Kinds[0];
     TShipped179Project project;
     TCulverts culverts{project};
     TKnob179Variant* v = Make179Row(project, culverts, {&kind, 3, false}, 0);
     ASSERT_NE(v, nullptr);
-    const QString panel = QStringLiteral("СП300.40-1");
-    const auto carriedOn = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
-        EXPECT_TRUE(sheetcheck::CarryLeaderOn(d, TDraftSheet::deLongSection, panel, 30))
-            << "no leader of " << panel.toStdString();
-    };
-    std::vector<sheetcheck::TBuiltSheet> sheets{
-        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("box179_leader_drawn")),
-        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("box179_leader_carried_on"), carriedOn)};
-    for (sheetcheck::TBuiltSheet& s : sheets)
-        s.Png.clear();
-    const auto found = sheetcheck::Problems(*v, sheets, {{kind.Width, kind.Height}}, {}, Box179PlanHeads(*v, kind),
-                                            Box179Design(*v, kind));
-    ASSERT_EQ(found.size(), sheets.size());
-    EXPECT_FALSE(sheetcheck::HasProblem(found[0], "the leader of", "runs through")) << ::testing::PrintToString(found[0]);
-    EXPECT_TRUE(sheetcheck::HasProblem(found[1], "LONG: the leader of \"СП300.40-1\"", "runs through the outline"))
-        << ::testing::PrintToString(found[1]);
+    const auto [drawn, carried] = sheetcheck::CarriedLeaderProblems(
+        *v, QStringLiteral("box179_leader"), 0.01, TDraftSheet::deLongSection, QStringLiteral("СП300.40-1"),
+        {{kind.Width, kind.Height}}, Box179PlanHeads(*v, kind), Box179Design(*v, kind));
+    EXPECT_FALSE(sheetcheck::HasProblem(drawn, "the leader of", "runs through")) << ::testing::PrintToString(drawn);
+    EXPECT_TRUE(sheetcheck::HasProblem(carried, "LONG: the leader of \"СП300.40-1\"", "runs through the outline"))
+        << ::testing::PrintToString(carried);
 }
 
 // The heads' level marks from the design's pipe ends: the left pipe end carried 0.6 m outward after the design was
