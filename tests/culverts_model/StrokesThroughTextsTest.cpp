@@ -403,6 +403,36 @@ TEST_F(StrokesThroughTextsTest, ALevelMarkSlidesPastItsStrokeItsShelfDrawnOnToIt
     EXPECT_NEAR(stroke->StartPoint().Y, 149, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, ALevelMarksShelfOverAnotherMarksStrokeKeepsItsOwnStroke) {
+    // Two level marks' shelves at one height, touching (the right one written first): the left mark's shelf
+    // from 300 to its stroke at 320.21,
+    // the right mark's from its stroke at 320 to its text's end, its text from 322. An upright line at 323.27
+    // runs through the right mark's letters: it goes right to 0.3 past the line, its shelf drawn on from its
+    // own stroke at 320, not from the left mark's stroke that ends on it 0.21 further on; the left mark and its
+    // stroke stay.
+    const QString left = QStringLiteral("100.044"), right = QStringLiteral("H2=103");
+    const double wr = Width(right);
+    const int32_t first = Count(Maker);
+    TDwgLine* rightStroke = Maker.Line(320, 349, 320, 331);
+    TDwgLine* rightShelf = Maker.Line(320, 349, 322 + wr, 349);
+    TDwgText* rightText = Text(right, 322, 350);
+    TDwgLine* leftShelf = Maker.Line(300, 349, 320.21, 349);
+    TDwgLine* leftStroke = Maker.Line(320.21, 349, 320.21, 330);
+    TDwgText* leftText = Text(left, 300, 349);
+    Maker.Line(323.27, 360, 323.27, 331);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(rightText->Position().X, 323.57, 1e-9);
+    EXPECT_NEAR(rightText->Position().Y, 350, 1e-9);
+    EXPECT_NEAR(std::min(rightShelf->StartPoint().X, rightShelf->EndPoint().X), 320, 1e-9);
+    EXPECT_NEAR(std::max(rightShelf->StartPoint().X, rightShelf->EndPoint().X), 323.57 + wr, 1e-9);
+    EXPECT_NEAR(rightStroke->StartPoint().X, 320, 1e-9);
+    EXPECT_NEAR(rightStroke->StartPoint().Y, 349, 1e-9);
+    EXPECT_NEAR(leftText->Position().X, 300, 1e-9);
+    EXPECT_NEAR(leftShelf->EndPoint().X, 320.21, 1e-9);
+    EXPECT_NEAR(leftStroke->StartPoint().X, 320.21, 1e-9);
+    EXPECT_NEAR(leftStroke->StartPoint().Y, 349, 1e-9);
+}
+
 TEST_F(StrokesThroughTextsTest, ALeaderFromTheLineOverATextsTopDownThroughItsLettersMovesIt) {
     // A number from (700, 5) with another text's leader ending on the line 1 over its top, 1.5 after its start,
     // and going straight down from there through its letters: the leader is not the number's own. The number

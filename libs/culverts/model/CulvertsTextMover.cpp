@@ -1043,11 +1043,24 @@ std::optional<TTextShelf> ShelfOf(const TViewContents& view, size_t n, const cul
             continue;
         const double l = std::min(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) - Near;
         const double r = std::max(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) + Near;
+        // A line leaving the end of another mark's shelf along the same line (shelves touching, one over
+        // the other's stroke) is that mark's, unless it leaves this shelf's end too.
+        std::vector<double> otherEnds;
+        for (const TDwgLine* o : lines)
+            if (o != found.Shelf && level(o))
+                otherEnds.insert(otherEnds.end(), {o->StartPoint().X, o->EndPoint().X});
+        std::sort(otherEnds.begin(), otherEnds.end());
+        const auto othersEnd = [&](double x) {
+            if (std::fabs(x - (l + Near)) <= Near || std::fabs(x - (r - Near)) <= Near)
+                return false;
+            const auto it = std::lower_bound(otherEnds.begin(), otherEnds.end(), x - Near);
+            return it != otherEnds.end() && *it <= x + Near;
+        };
         for (TDwgLine* line : lines) {
             if (line == found.Shelf || level(line))
                 continue;
             for (const TVec3& p : {line->StartPoint(), line->EndPoint()})
-                if (std::fabs(p.Y - y) <= Near && l <= p.X && p.X <= r) {
+                if (std::fabs(p.Y - y) <= Near && l <= p.X && p.X <= r && !othersEnd(p.X)) {
                     found.From.push_back(line);
                     break;
                 }
