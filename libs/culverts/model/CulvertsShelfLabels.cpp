@@ -64,7 +64,7 @@ struct TReach {
 };
 
 // How many closed outlines and circles that are not its block's a leader from its shelf's end At to Fixed,
-// the point on its block it names, runs through (culvertsheet::ForeignOutlinesCrossed, counted up to Most),
+// the point on its block it names, runs through (culvertsheet::TLeaderTarget::Crossed, counted up to Most),
 // short of the last LeaderEndKept of its way: there the leader meets the face it ends on, which a
 // neighbour's outline may double (a joint, a slab laid on a wall).
 size_t LeaderOutlinesCrossed(const culvertsheet::TLeaderTarget& target, const TCadPos& at, const TCadPos& fixed,

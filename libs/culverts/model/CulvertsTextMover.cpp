@@ -468,10 +468,10 @@ bool culvertsheet::CrossesForeignOutline(const TDwgMaker& maker, const TCadPos& 
 }
 
 size_t culvertsheet::ForeignOutlinesCrossed(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b,
-                                            const TCadPos& target, size_t most, double near) {
+                                            const TCadPos& target, size_t most) {
     if (!maker.Block || most == 0)
         return 0;
-    return TLeaderTarget(maker, target, near).Crossed(a, b, most);
+    return TLeaderTarget(maker, target).Crossed(a, b, most);
 }
 
 size_t culvertsheet::WaysOutCrossed(const TDwgMaker& maker, const TCadPos& end, const TCadFrame& within) {
@@ -741,20 +741,22 @@ TDwgText* culvertsheet::WriteNumberPastEnd(TDwgMaker& maker, const QString& text
     if (!maker.Block)
         return nullptr;
     // Where asked, an end a line already runs on from (a chain's next dimension) has no room past it.
-    const TBlockStrokes& strokes = StrokesOf(maker);
-    bool taken = false;
-    strokes.Index.ForEachNear({end.X - 0.01, end.Y - 0.01, end.X + 0.01, end.Y + 0.01}, 0, [&](size_t i) {
-        const TStroke& k = strokes.Strokes[i];
-        for (const auto& [a, b] : {std::pair{TCadPos{k.X1, k.Y1}, TCadPos{k.X2, k.Y2}},
-                                   std::pair{TCadPos{k.X2, k.Y2}, TCadPos{k.X1, k.Y1}}}) {
-            const double d = std::hypot(b.X - a.X, b.Y - a.Y);
-            if (std::hypot(a.X - end.X, a.Y - end.Y) <= 0.01 && d > 0.01 &&
-                (b.X - a.X) * out.X + (b.Y - a.Y) * out.Y >= d * std::cos(0.001))
-                taken = true;
-        }
-    });
-    if (strict && taken)
-        return nullptr;
+    if (strict) {
+        const TBlockStrokes& strokes = StrokesOf(maker);
+        bool taken = false;
+        strokes.Index.ForEachNear({end.X - 0.01, end.Y - 0.01, end.X + 0.01, end.Y + 0.01}, 0, [&](size_t i) {
+            const TStroke& k = strokes.Strokes[i];
+            for (const auto& [a, b] : {std::pair{TCadPos{k.X1, k.Y1}, TCadPos{k.X2, k.Y2}},
+                                       std::pair{TCadPos{k.X2, k.Y2}, TCadPos{k.X1, k.Y1}}}) {
+                const double d = std::hypot(b.X - a.X, b.Y - a.Y);
+                if (std::hypot(a.X - end.X, a.Y - end.Y) <= 0.01 && d > 0.01 &&
+                    (b.X - a.X) * out.X + (b.Y - a.Y) * out.Y >= d * std::cos(0.001))
+                    taken = true;
+            }
+        });
+        if (taken)
+            return nullptr;
+    }
     const double h = maker.TextHeight, w = MeasuredTextWidth(maker, text);
     // The number's middle CarryPast and half its length beyond the end, Off off the line.
     const double start = CarryPast + w / 2;
@@ -766,19 +768,17 @@ TDwgText* culvertsheet::WriteNumberPastEnd(TDwgMaker& maker, const QString& text
         if (const std::optional<double> t =
                 SlideClearOf(maker, {past}, out.X, out.Y, 0, std::max(most, 0.0), gap, true, std::max(gap, 0.0))) {
             // Where asked, the line carried on passes through no text's box.
-            if (!strict) {
-                const TCadPos middle = WritePastLineEnd(maker, end, out, w, *t, like);
-                return maker.TextEx(1, text, middle.X + off.X, middle.Y + off.Y, h, angleDeg, 1, 0);
+            if (strict) {
+                const double reach = CarryPast + *t + w;
+                const TStroke carried{end.X, end.Y, end.X + reach * out.X, end.Y + reach * out.Y};
+                bool struck = false;
+                const TCadFrame swept{std::min(carried.X1, carried.X2), std::min(carried.Y1, carried.Y2),
+                                      std::max(carried.X1, carried.X2), std::max(carried.Y1, carried.Y2)};
+                texts.Index.ForEachNear(swept, 0,
+                                        [&](size_t i) { struck = struck || Crosses(carried, texts.Index.Box(i)); });
+                if (struck)
+                    continue;
             }
-            const double reach = CarryPast + *t + w;
-            const TStroke carried{end.X, end.Y, end.X + reach * out.X, end.Y + reach * out.Y};
-            bool struck = false;
-            const TCadFrame swept{std::min(carried.X1, carried.X2), std::min(carried.Y1, carried.Y2),
-                                  std::max(carried.X1, carried.X2), std::max(carried.Y1, carried.Y2)};
-            texts.Index.ForEachNear(swept, 0,
-                                    [&](size_t i) { struck = struck || Crosses(carried, texts.Index.Box(i)); });
-            if (struck)
-                continue;
             const TCadPos middle = WritePastLineEnd(maker, end, out, w, *t, like);
             return maker.TextEx(1, text, middle.X + off.X, middle.Y + off.Y, h, angleDeg, 1, 0);
         }

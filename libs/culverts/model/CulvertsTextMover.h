@@ -94,11 +94,9 @@ bool SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCadPos& p, const 
 // another element's than the one the leader names (a pipe's leader leaves its own rings, the inner within
 // the outer, never a neighbour's or a wing's). Touching an outline at A or B is no crossing.
 bool CrossesForeignOutline(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b, const TCadPos& target);
-// How many such outlines (each closed outline or circle once) the stroke A-B crosses, counted up to Most;
-// where Near is more than 0, an outline whose edge passes within Near of Target is the target's own too.
+// How many such outlines (each closed outline or circle once) the stroke A-B crosses, counted up to Most.
 size_t ForeignOutlinesCrossed(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b,
-                              const TCadPos& target, size_t most = std::numeric_limits<size_t>::max(),
-                              double near = 0);
+                              const TCadPos& target, size_t most = std::numeric_limits<size_t>::max());
 // The outlines a leader to Target may cross as its own: those Target lies inside or, where Near is more
 // than 0, whose edge passes within Near of it (the element the leader names and what holds it), and those
 // lying within one of them (a pipe's inner ring within its outer one, a wing's edges within the head that
