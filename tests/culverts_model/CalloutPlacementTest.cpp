@@ -77,6 +77,30 @@ TEST_F(CalloutPlacementTest, AnUprightLineThroughACalloutIsClearedNotRisenPast) 
     EXPECT_NEAR(leader->EndPoint().Y, 5, 1e-9);
 }
 
+TEST_F(CalloutPlacementTest, ACalloutWhoseOwnLeaderRunsThroughItsTextSlidesOffIt) {
+    // A callout with its shelf from P = (10, 5) rightwards, "Упор" from 10 to 20 over it (its letters, the box
+    // shrunk by 0.2 of its height, from x 10.5, y 6.5 to 8), and its leader from (14.6, 20) to P: up to the right
+    // from the shelf's left end, back through the first letter (at y = 8, x = 10.8). Nothing else is drawn.
+    // Along its shelf right by d, the leader meets the letters' top at x = 10 + d + 3·(4.6 − d)/15, clear of
+    // their left edge 10.5 + d from d = 2.1 on: the callout goes to the first step of 0.5 past that, 2.5,
+    // its leader's end with it; up, down, along the leader or turned it would go farther.
+    const double h = 2.5, length = 4 * h;
+    const int32_t first = Count(Maker);
+    TDwgLine* leader = Maker.Line(14.6, 20, 10, 5);
+    TDwgLine* shelf = Maker.Line(10, 5, 10 + length, 5);
+    TDwgText* text = Maker.TextEx(0, QStringLiteral("Упор"), 10, 6, h, 0, 1, 0);
+    const int32_t end = Count(Maker);
+    culvertsheet::PlaceCallouts(Maker, first, end);
+    EXPECT_NEAR(text->Position().X, 12.5, 1e-9);
+    EXPECT_NEAR(text->Position().Y, 6, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().X, 12.5, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, 12.5 + length, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, 12.5, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().Y, 5, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().X, 14.6, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().Y, 20, 1e-9);
+}
+
 TEST_F(CalloutPlacementTest, ALineThroughACalloutsSecondTextMovesTheWholeCallout) {
     // A callout with a leader straight up from (26, -20) to P = (26, 5), its shelf from P leftwards, "Упор"
     // from 16 to 26 over it (y 6 to 8.5) and "B20" under it (x 17 to 24.5, y 1.5 to 4). A level line at

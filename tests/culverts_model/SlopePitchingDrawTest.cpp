@@ -462,6 +462,41 @@ TEST_F(SlopePitchingDrawTest, PlatesP1AtAnAlmostSquareCrossingCutsNoJoint) {
     EXPECT_FALSE(Drawn().Kinds.contains('?'));
 }
 
+// The lower label's shelf spans its own text, "Плиты П-1 на щебне 10 см", not the shorter upper one's: at the
+// outlet (the slope running left) its leaders leave from the shelf's right end, which must lie past the
+// text's end, not under its letters.
+TEST_F(SlopePitchingDrawTest, PlatesP1LowerShelfSpansItsOwnText) {
+    TPitchVariant* v = V();
+    v->SetInSlopePitching(1);
+    v->SetOutSlopePitching(1);
+    const QString label = QStringLiteral("Плиты П-1 на щебне 10 см");
+    const double width = M().TextWidth(label);
+    ASSERT_GT(width, M().TextWidth(QStringLiteral("Монолитный бетон B20")) + 1);
+    for (const bool side : {true, false}) {
+        Clear();
+        v->DrawPitchingPlatesP1(M(), side, 0, 0, 10, 10, true);
+        const TDrawn d = Drawn();
+        const TLabel* text = d.FindText(label);
+        ASSERT_NE(text, nullptr) << side;
+        const TSeg* shelf = nullptr;
+        for (const TSeg& l : d.Lines)
+            if (std::fabs(l.Y1 - (text->Y - 1)) < 1e-9 && std::fabs(l.Y2 - l.Y1) < 1e-9 &&
+                std::fabs(std::min(l.X1, l.X2) - text->X) < 1e-9)
+                shelf = &l;
+        ASSERT_NE(shelf, nullptr) << side;
+        EXPECT_NEAR(std::fabs(shelf->X2 - shelf->X1), width, 1e-9) << side;
+        // Every leader to the label ends on an end of its shelf.
+        int32_t leaders = 0;
+        for (const TSeg& l : d.Lines) {
+            if (&l == shelf || std::fabs(l.Y2 - (text->Y - 1)) > 1e-9 || std::fabs(l.Y1 - l.Y2) < 1e-9)
+                continue;
+            ++leaders;
+            EXPECT_TRUE(std::fabs(l.X2 - shelf->X1) < 1e-9 || std::fabs(l.X2 - shelf->X2) < 1e-9) << side;
+        }
+        EXPECT_GT(leaders, 0) << side;
+    }
+}
+
 // ----------------------------------------------------------------------------------------- plates ГП
 
 TEST_F(SlopePitchingDrawTest, PlatesGPRowsByWidth) {

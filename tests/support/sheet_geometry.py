@@ -1423,7 +1423,14 @@ def callouts(layer):
     """(text, shelf, leaders) of a layer's callouts: a horizontal line from where a text starts, as long as
     the program's estimate of the text (its length times height and width factor), 1 or 0.5 mm under its
     baseline (SHELF_GAPS), on it or 1 mm over its top; the leaders are the other straight lines from either
-    end."""
+    end. Found once a layer, several rules reading them (a tuple: no rule changes it)."""
+    if "callouts" not in layer:
+        layer["callouts"] = tuple(find_callouts(layer))
+    return layer["callouts"]
+
+
+def find_callouts(layer):
+    """The callouts of a layer (callouts), looked for."""
     lines = [s for s in layer["strokes"] if s[4] == 2]
     by_end = {}
     for s in lines:
@@ -1619,7 +1626,15 @@ LEVEL = re.compile(r"^(H\d+=.*|[-\u2212]?\d+[.,]\d+)$")
 def shelved_numbers(layer):
     """(text, shelf, leaders) of the numbers set level on a shelf of their own, off the line they measure: a
     horizontal line 1 mm under a level number's baseline, from 1 mm before its start to 1 mm past its end
-    (within 0.1 mm), the leaders the other straight lines leaving either end of it (not level)."""
+    (within 0.1 mm), the leaders the other straight lines leaving either end of it (not level). Found once a
+    layer (a tuple)."""
+    if "shelved numbers" not in layer:
+        layer["shelved numbers"] = tuple(find_shelved_numbers(layer))
+    return layer["shelved numbers"]
+
+
+def find_shelved_numbers(layer):
+    """The shelved numbers of a layer (shelved_numbers), looked for."""
     lines = [s for s in layer["strokes"] if s[4] == 2]
     by_end = {}
     level = {}
@@ -1757,7 +1772,7 @@ def check_leaders_through_outlines(sheet, job, problems):
         layer = sheet.layers.get(name)
         if layer is None or not element["view"] or name == job.get("plan", {}).get("layer"):
             continue
-        found = callouts(layer) + shelved_numbers(layer)
+        found = list(callouts(layer) + shelved_numbers(layer))
         if not found:
             continue
         outlines = leader_outlines(layer)

@@ -8,10 +8,12 @@ box's edge does not count. A text's own strokes are left aside:
 - its shelf and leaders: any stroke with an end on a line 1 mm under its baseline, on its baseline or 1 mm
   over its top, within the text's length (as measured, or as the program estimates it, the longer): a
   callout's shelf and the leaders from its ends, a level mark's shelf and the leader from it, a mark of a
-  level pipe whose leader starts under the text and points up through it; but a stroke that runs through
-  the letters from the line 1 mm over its top is not its own: what stands on that line (a shelf over a
-  second line, the shelf of a level mark raised over the text) leaves the text by its top, and a leader from
-  there down through the letters (a raised level mark's lengthened leader) strikes them;
+  level pipe whose leader starts under the text and points up through it; but a leader of its callout (the
+  check's callouts and shelved numbers) that runs back through its letters strikes them (a callout's leaders
+  leave its shelf's end away from its text), and a stroke that runs through the letters from the line 1 mm
+  over its top is not its own: what stands on that line (a shelf over a second line, the shelf of a level
+  mark raised over the text) leaves the text by its top, and a leader from there down through the letters (a
+  raised level mark's lengthened leader) strikes them;
 - for a dimension's number (the number the check reads for the dimension line), that line, the ticks
   across its ends and the lines carrying it on past an end (under a number written outside a short line).
 Everything else of the view crosses the text as a fault: outlines, the axis, the design section, extension
@@ -118,6 +120,10 @@ def check_strokes_through_texts(sheet, job, problems, geometry):
                 for j in range(int(math.floor(min(s[1], s[3]) / grid_size)), int(math.floor(max(s[1], s[3]) / grid_size)) + 1):
                     grid.setdefault((i, j), []).append(k)
         dimensions = own_dimension_strokes(layer, geometry)
+        # The leaders of each callout and of each number set on a shelf, by their text.
+        leaders = {}
+        for t, _, led in geometry.callouts(layer) + geometry.shelved_numbers(layer):
+            leaders.setdefault(id(t), set()).update(id(seg) for seg, _ in led)
         for t in layer["texts"]:
             if not t.text.strip():
                 continue
@@ -135,8 +141,10 @@ def check_strokes_through_texts(sheet, job, problems, geometry):
                         if id(s) in mine or not geometry.crosses_box(t, s):
                             continue
                         # A stroke crossing the letters is the text's own from under its baseline or
-                        # from its baseline only.
-                        if on_shelf(t, s[0], s[1], False) or on_shelf(t, s[2], s[3], False):
+                        # from its baseline only; but not a leader of its callout, which leaves its shelf's
+                        # end away from the text: one back through the letters strikes them out.
+                        if id(s) not in leaders.get(id(t), ()) and \
+                                (on_shelf(t, s[0], s[1], False) or on_shelf(t, s[2], s[3], False)):
                             continue
                         if hit is None or (closed and not hit[1]):
                             hit = (s, closed)

@@ -663,8 +663,9 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
             maker.Text(Concrete, left, upper.Y + 1);
             maker.Text(Thickness8, left, upper.Y - h - 1);
         }
-        const double lowerLeft = lower.X + (dir - 1) * tw / 2;
-        frame.SheetLine(lowerLeft, lower.Y, lowerLeft + tw, lower.Y);
+        // The lower shelf as long as its own text: the leaders leave from its end, clear of the letters.
+        const double lw = maker.TextWidth(PlatesP1), lowerLeft = lower.X + (dir - 1) * lw / 2;
+        frame.SheetLine(lowerLeft, lower.Y, lowerLeft + lw, lower.Y);
         if (Finite({lowerLeft, lower.Y}))
             maker.Text(PlatesP1, lowerLeft, lower.Y + 1);
     }

@@ -1702,6 +1702,19 @@ bool CalloutLeadersClear(const TDwgMaker& maker, const TCallout& c, const TCadPo
     return true;
 }
 
+// Whether a leader of C, its end on the shelf moved to Attach, runs through the letters of First (C's first
+// text where it is to stand): a leader struck through its own text reads as crossed out. Its second line,
+// under the shelf the leaders may leave downwards from, the last pass moves along on its own.
+bool OwnLeadersStrike(const TCallout& c, const culvertsheet::TTextSpot& first, const TCadPos& attach) {
+    for (const auto& [line, atStart] : c.Leaders) {
+        const TVec3 far = atStart ? line->EndPoint() : line->StartPoint();
+        const culvertsheet::TStroke k{far.X, far.Y, attach.X, attach.Y};
+        if (culvertsheet::ThroughLetters(first, k))
+            return true;
+    }
+    return false;
+}
+
 // Sets one callout clear (see PlaceCallouts); View: where it may go.
 void PlaceCallout(TDwgMaker& maker, const TCallout& c, const std::optional<TCadFrame>& view) {
     const std::vector<culvertsheet::TTextSpot> spots = CalloutSpots(c);
@@ -1714,7 +1727,8 @@ void PlaceCallout(TDwgMaker& maker, const TCallout& c, const std::optional<TCadF
         own.push_back(c.Second);
     for (const auto& [line, atStart] : c.Leaders)
         own.push_back(line);
-    if (!CalloutStruck(maker, {spots.begin(), spots.begin() + std::ptrdiff_t(textCount)}, own))
+    const std::vector<culvertsheet::TTextSpot> texts(spots.begin(), spots.begin() + std::ptrdiff_t(textCount));
+    if (!CalloutStruck(maker, texts, own) && !OwnLeadersStrike(c, texts[0], c.Attach))
         return;
     const auto isOwn = [&](const TEntity* e) { return std::find(own.begin(), own.end(), e) != own.end(); };
     // The callout's frame: its texts and its shelf.
@@ -1797,7 +1811,8 @@ void PlaceCallout(TDwgMaker& maker, const TCallout& c, const std::optional<TCadF
     };
     // The least move of every way with MarkGap kept round the texts; where none clears them, strokes may
     // come nearer, up to the edge of the letters, texts no nearer than touching. A move whose leaders strike
-    // a text is taken only where no move at that gap keeps them clear.
+    // a text (the callout's own too) is taken only where no move at that gap keeps them clear: along each
+    // way the free places farther on are tried for one that does.
     std::optional<std::pair<TCadPos, TCadPos>> best; // the texts' move, the leaders' end's
     const double h = spots[0].Height;
     for (const double gap : {culvertsheet::MarkGap, 0.0, -(culvertsheet::LetterInset * h - LetterSlack)}) {
@@ -1812,17 +1827,48 @@ void PlaceCallout(TDwgMaker& maker, const TCallout& c, const std::optional<TCadF
                 s.X += w.Side.X + base * w.Dir.X;
                 s.Y += w.Side.Y + base * w.Dir.Y;
             }
-            const std::optional<double> t = SlideClearAmong(strokesNear, textsNear, at, w.Dir.X, w.Dir.Y,
-                                                            w.Least - base, w.Most - base, gap, std::max(gap, 0.0));
-            if (!t)
+            const double lo = w.Least - base, hi = w.Most - base;
+            std::optional<std::vector<std::pair<double, double>>> barred =
+                BarredSlidesAmong(strokesNear, textsNear, at, w.Dir.X, w.Dir.Y, lo, hi, gap, std::max(gap, 0.0));
+            if (!barred)
                 continue;
-            const double along = base + *t;
-            const TCadPos attach{along * w.Dir.X, along * w.Dir.Y};
-            const TCadPos move{w.Side.X + attach.X, w.Side.Y + attach.Y};
-            const bool leadersClear = CalloutLeadersClear(maker, c, {c.Attach.X + attach.X, c.Attach.Y + attach.Y});
-            std::optional<std::pair<TCadPos, TCadPos>>& kept = leadersClear ? clear : struck;
-            if (!kept || std::hypot(move.X, move.Y) < std::hypot(kept->first.X, kept->first.Y))
-                kept = std::pair{move, attach};
+            const std::vector<std::pair<double, double>> merged = culvertsheet::MergedBarred(std::move(*barred));
+            // Keeps the move by the free slide T; whether its leaders are clear.
+            const auto consider = [&](double t) {
+                const double along = base + t;
+                const TCadPos attach{along * w.Dir.X, along * w.Dir.Y};
+                const TCadPos move{w.Side.X + attach.X, w.Side.Y + attach.Y};
+                const TCadPos leadersEnd{c.Attach.X + attach.X, c.Attach.Y + attach.Y};
+                culvertsheet::TTextSpot moved = texts[0];
+                moved.X += move.X;
+                moved.Y += move.Y;
+                const bool leadersClear =
+                    CalloutLeadersClear(maker, c, leadersEnd) && !OwnLeadersStrike(c, moved, leadersEnd);
+                std::optional<std::pair<TCadPos, TCadPos>>& kept = leadersClear ? clear : struck;
+                if (!kept || std::hypot(move.X, move.Y) < std::hypot(kept->first.X, kept->first.Y))
+                    kept = std::pair{move, attach};
+                return leadersClear;
+            };
+            const std::optional<double> t = culvertsheet::NearestFreeOfMerged(merged, 0, lo, hi);
+            if (!t || consider(*t))
+                continue;
+            // The leaders strike a text there: free slides farther on either way, a step apart, until one
+            // keeps them clear or none could be nearer than a clear move kept already.
+            const double side = std::hypot(w.Side.X, w.Side.Y);
+            for (double d = culvertsheet::LabelStep; d <= std::max(-lo, hi); d += culvertsheet::LabelStep) {
+                if (clear && d - std::fabs(base) - side > std::hypot(clear->first.X, clear->first.Y))
+                    break;
+                bool found = false;
+                for (const double slide : {d, -d})
+                    if (lo <= slide && slide <= hi)
+                        if (const std::optional<double> f = culvertsheet::NearestFreeOfMerged(merged, slide, lo, hi);
+                            f && consider(*f)) {
+                            found = true;
+                            break;
+                        }
+                if (found)
+                    break;
+            }
         }
         best = clear ? clear : struck;
         if (best)

@@ -1404,6 +1404,37 @@ TEST_F(RoundSheetGeometryTest, ALeaderRunsThroughNoOutlineButWhatItPointsAt) {
         << ::testing::PrintToString(added);
 }
 
+// A callout's leaders leave its shelf's end away from its text: on the pitched standard pipe at 1:100, the
+// leader of the plan's "Бетонный упор" led from its shelf's end to 10 mm over the middle of its text runs back
+// through the letters. The leader has an end on the text's shelf, which the rule of strokes through texts
+// takes for the text's own stroke; a leader of the text's own callout is not let pass for that.
+TEST_F(RoundSheetGeometryTest, ACalloutsLeaderRunningBackThroughItsTextStrikesIt) {
+    REQUIRE_EZDXF();
+    TCulvertVariant* p = Make(Kinds[1], 6, false);
+    ASSERT_NE(p, nullptr);
+    const QString stop = QStringLiteral("Бетонный упор");
+    const auto back = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TFoundCallout c = FindCallout(d, TDraftSheet::dePlan, 1, stop);
+        ASSERT_NE(c.Leader, nullptr) << "no callout " << stop.toStdString();
+        const TVec3 q{c.Text->Position().X + c.Text->GetWidth() / 2, c.Text->Position().Y + 10, 0};
+        if (c.StartAtShelf)
+            c.Leader->SetEndPoint(q);
+        else
+            c.Leader->SetStartPoint(q);
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("own_leader_drawn")),
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("own_leader_back"), back)};
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*p, sheets, Openings(*p), {}, {}, RoundDesign(*p, Kinds[1]));
+    ASSERT_EQ(found.size(), sheets.size());
+    EXPECT_FALSE(HasProblem(found[0], "text \"Бетонный упор\"", "struck through")) << ::testing::PrintToString(found[0]);
+    const auto added = Added(found[0], found[1]);
+    EXPECT_TRUE(HasProblem(added, "PLAN: text \"Бетонный упор\"", "is struck through by the stroke"))
+        << ::testing::PrintToString(added);
+}
+
 // A hatch of a bed that is no square block, the largest of the cross-section filling a closed outline of
 // other than four vertices (the concrete filler between two lines' cushions, their arcs included), moved
 // 0.12 m sideways (1.2 mm on the 1:100 sheet) on the standard pipe in its most lines under 6 m: the square
