@@ -1772,7 +1772,7 @@ def check_leaders_through_outlines(sheet, job, problems):
         layer = sheet.layers.get(name)
         if layer is None or not element["view"] or name == job.get("plan", {}).get("layer"):
             continue
-        found = list(callouts(layer) + shelved_numbers(layer))
+        found = callouts(layer) + shelved_numbers(layer)
         if not found:
             continue
         outlines = leader_outlines(layer)

@@ -305,11 +305,11 @@ constexpr double LeaderEndKept = 0.9;
 // shelf, on it or its height and 1 under it, from the shelf's left end, maybe by a second text next to the
 // shelf on its other side; its leaders are the lines of the range with an end on one end of the shelf.
 // A callout whose texts a stroke not its own runs through (their boxes shrunk by LetterInset of their
-// height), whose own leaders run through its texts, or that overlaps another text moves, with its shelf, its second text and the leaders' ends on
-// the shelf, the least way that takes its texts clear of every stroke (closed or open) and every text, and
-// its shelf clear of the texts: along its shelf by at most twice the shelf's length, up or down, or outward
-// along one of its leaders (at most CalloutReach), or, its shelf turned to run the other way from the
-// leaders' end, the same ways from there. Its frame stays within what the view has drawn from First on,
+// height), whose own leaders run through its first text, or that overlaps another text moves, with its
+// shelf, its second text and the leaders' ends on the shelf, the least way that takes its texts clear of
+// every stroke (closed or open) and every text, and its shelf clear of the texts: along its shelf by at most
+// twice the shelf's length, up or down, or outward along one of its leaders (at most CalloutReach), or, its
+// shelf turned to run the other way from the leaders' end, the same ways from there. Its frame stays within what the view has drawn from First on,
 // widened by the callout's own width and height.
 // MarkGap is kept round its texts; where no way keeps it, strokes may come nearer, up to touching the
 // texts' boxes and then short of their letters, texts no nearer than touching. A move whose leaders would
