@@ -380,17 +380,21 @@ TEST_F(StrokesThroughTextsTest, ALevelMarkSlidesPastItsStrokeItsShelfDrawnOnToIt
     TDwgText* level = Text(mark, 400, 150);
     Maker.Line(400 + wm - 2, 100, 400 + wm - 2, 200);
     // A mark under its level with a shelf of no length, its stroke going up from the shelf 5 after the
-    // text's start through its letters; the same upright line 2 before its end. It goes left 2.3, its shelf
-    // drawn under the whole text, the stroke (now past the text's end) staying.
+    // text's start through its letters; the same upright line 2 before its end. Its own stroke rises to a
+    // level over it, so it may not stand over that either, up or down or along: it goes left until it ends
+    // at its stroke (its length less 5; right it would go its length less 1.7), its shelf drawn under the
+    // whole text to the stroke, which stays.
     TDwgLine* upStroke = Maker.Line(505, 249, 505, 254);
     TDwgLine* point = Maker.Line(505, 249, 505, 249);
     TDwgText* below = Text(mark, 500, 250);
     Maker.Line(500 + wm - 2, 200, 500 + wm - 2, 300);
     culvertsheet::ClearStrokesThroughTexts(Maker, first);
-    EXPECT_NEAR(below->Position().X, 497.7, 1e-9);
+    // (Its end may reach over the stroke by the rounding the placer allows.)
+    const double slack = 2 * culvertsheet::RiserSlack;
+    EXPECT_NEAR(below->Position().X, 505 - wm, slack);
     EXPECT_NEAR(below->Position().Y, 250, 1e-9);
-    EXPECT_NEAR(std::min(point->StartPoint().X, point->EndPoint().X), 497.7, 1e-9);
-    EXPECT_NEAR(std::max(point->StartPoint().X, point->EndPoint().X), 497.7 + wm, 1e-9);
+    EXPECT_NEAR(std::min(point->StartPoint().X, point->EndPoint().X), 505 - wm, slack);
+    EXPECT_NEAR(std::max(point->StartPoint().X, point->EndPoint().X), 505, slack);
     EXPECT_NEAR(point->StartPoint().Y, 249, 1e-9);
     EXPECT_NEAR(upStroke->StartPoint().X, 505, 1e-9);
     EXPECT_NEAR(upStroke->StartPoint().Y, 249, 1e-9);

@@ -445,6 +445,33 @@ TEST(LevelMarkPlace, MarksNotedBeforeTheirLinksAreDrawnArePlacedOverThem) {
     EXPECT_NEAR(strokeUnder->EndPoint().Y, 10, 1e-9);
 }
 
+// A mark under its level stands beside the arrow rising from its shelf, never over it: where the nearest
+// clear left end would set the arrow through its letters, it takes the next one past the arrow.
+TEST(LevelMarkPlace, AMarkUnderItsLevelIsNotSetOverItsArrow) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    // Shelf from 100 to 117 at 5, "AAAAAA" (15 wide) from 100 at 6, ending at the arrow at 115 rising to 20.
+    TDwgLine* shelf = maker.Line(100, 5, 117, 5);
+    TDwgText* text = maker.TextEx(0, QStringLiteral("AAAAAA"), 100, 6, 2.5, 0, 1, 0);
+    TDwgLine* stroke = maker.Line(115, 5, 115, 20);
+    culvertsheet::NoteLevelMark(maker, {stroke, shelf, text, 100, 115, true});
+    // A wall from 98 to 101 bars every left end from 82.7 to 101.3. At 101.3 the text would run from 101.3
+    // to 116.3, the arrow 1.3 short of its end; every left end short of 115 sets the arrow over it, so it
+    // goes to 115, its shelf with it from the arrow to 132.
+    maker.Rectangle(98, 0, 101, 20, 0);
+    culvertsheet::PlaceNotedLevelMarks(maker, 0);
+    // (Its start may reach back over the arrow by the rounding the placer allows.)
+    const double slack = 2 * culvertsheet::RiserSlack;
+    EXPECT_NEAR(text->Position().X, 115, slack);
+    EXPECT_NEAR(text->Position().Y, 6, 1e-9);
+    EXPECT_NEAR(std::min(shelf->StartPoint().X, shelf->EndPoint().X), 115, slack);
+    EXPECT_NEAR(std::max(shelf->StartPoint().X, shelf->EndPoint().X), 132, slack);
+    EXPECT_NEAR(stroke->StartPoint().X, 115, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().Y, 5, 1e-9);
+    EXPECT_NEAR(stroke->EndPoint().Y, 20, 1e-9);
+}
+
 } // namespace
 
 // A text slides along a way the least distance that takes it 0.3 clear of the outlines, and a dimension's

@@ -755,7 +755,8 @@ bool culvertsheet::MarkTextClear(const TDwgMaker& maker, double width, double he
 culvertsheet::TMarkPlace culvertsheet::PlaceMarkText(const TDwgMaker& maker, double width, double height,
                                                      double baseY, double left, double from, double to,
                                                      double foot, int direction,
-                                                     const std::vector<const TEntity*>& own) {
+                                                     const std::vector<const TEntity*>& own,
+                                                     std::optional<double> riser) {
     const TBlockStrokes& strokes = StrokesOf(maker);
     const TBlockTexts& texts = TextsOf(maker);
     const double g = MarkGap;
@@ -786,6 +787,8 @@ culvertsheet::TMarkPlace culvertsheet::PlaceMarkText(const TDwgMaker& maker, dou
         const TCadFrame& t = texts.Index.Box(i);
         barred.push_back({t.Left - width - g, t.Right + g});
     });
+    if (riser)
+        barred.push_back({*riser - width + RiserSlack, *riser - RiserSlack});
     if (const std::optional<double> free = NearestFree(std::move(barred), left, from, to))
         return {*free, 0};
 
@@ -875,7 +878,8 @@ void culvertsheet::PlaceNotedLevelMarks(TDwgMaker& maker, int32_t first) {
             continue;
         const double width = box.Right - box.Left, height = box.Top - box.Bottom;
         const TMarkPlace place = PlaceMarkText(maker, width, height, start.Y, start.X, m.From, m.To, 2,
-                                               m.Below ? -1 : 1, {m.Text, m.Shelf, m.Stroke});
+                                               m.Below ? -1 : 1, {m.Text, m.Shelf, m.Stroke},
+                                               m.Below ? std::optional<double>(m.Stroke->EndPoint().X) : std::nullopt);
         const double dx = place.Left - start.X, dy = place.Rise;
         if (dx == 0 && dy == 0)
             continue;

@@ -231,10 +231,14 @@ struct TMarkPlace {
 // stroke of the block is in the way but for those;
 // in rising or sinking the text passes the closed outlines and the open strokes running more across its
 // way than along it (an axis or a wall it rises along is cleared by sliding only).
+// Riser: where the mark's own stroke rises from the shelf up past the text to a level over it (a mark
+// under its level), the abscissa it stands at; the text stands wholly beside it (it may end where the
+// stroke stands, RiserSlack allowed for rounding), never over it.
 TMarkPlace PlaceMarkText(const TDwgMaker& maker, double width, double height, double baseY, double left,
                          double from, double to, double foot = 0, int direction = 1,
-                         const std::vector<const TEntity*>& own = {});
+                         const std::vector<const TEntity*>& own = {}, std::optional<double> riser = std::nullopt);
 constexpr double MarkGap = 0.3;
+constexpr double RiserSlack = 1e-6;
 // Whether a mark's text Width wide and Height high, the left end of its base line at (Left, BaseY), stands
 // where PlaceMarkText leaves it unmoved: its box, down to Foot under its base line (where its shelf runs) and
 // grown by MarkGap on every side, is passed through by no stroke of the maker's block and overlaps none of

@@ -132,15 +132,17 @@ BarredSlidesAmong(FStrokes&& strokes, FTexts&& texts, const std::vector<culverts
     return barred;
 }
 
-// SlideClear against the strokes and text boxes two finders give (BarredSlidesAmong).
+// SlideClear against the strokes and text boxes two finders give (BarredSlidesAmong), the slides Also
+// barred besides.
 template <class FStrokes, class FTexts>
 std::optional<double> SlideClearAmong(FStrokes&& strokes, FTexts&& texts, const std::vector<culvertsheet::TTextSpot>& spots,
                                       double dx, double dy, double least, double most, double gap,
-                                      double textGap = -1) {
+                                      double textGap = -1, std::span<const std::pair<double, double>> also = {}) {
     std::optional<std::vector<std::pair<double, double>>> barred =
         BarredSlidesAmong(strokes, texts, spots, dx, dy, least, most, gap, textGap);
     if (!barred)
         return std::nullopt;
+    barred->insert(barred->end(), also.begin(), also.end());
     return culvertsheet::NearestFree(std::move(*barred), 0, least, most);
 }
 
@@ -1190,8 +1192,14 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         if (!TBoxIndex::Fileable(box))
             continue;
         bool struck = false;
-        view.ForStrokesNear(box, [&](const TStroke& k, const TEntity*) {
+        // An upright stroke from the line 1 mm under the text up through its letters: a level mark's stroke
+        // rising from its shelf to a level over the text, where the text was set over it.
+        const TEntity* riser = nullptr;
+        view.ForStrokesNear(box, [&](const TStroke& k, const TEntity* e) {
             struck = struck || StruckThrough(spot, k);
+            if (!riser && std::fabs(spot.AngleDeg) <= 1e-9 && k.X1 == k.X2 && ThroughLetters(spot, k) &&
+                std::fabs(std::min(k.Y1, k.Y2) - (spot.Y - 1)) <= ShelfNear)
+                riser = e;
         });
         const std::optional<TNumberLine> numberLine =
             IsWholeNumber(text->Text()) ? NumberLineOf(view, spot) : std::nullopt;
@@ -1199,10 +1207,12 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         // struck one does.
         if (!struck && numberLine)
             view.ForTextNumbersNear(box, [&](size_t m) { struck = struck || (m != n && Overprint(*text, *view.Texts[m])); });
-        if (!struck)
+        if (!struck && !riser)
             continue;
         // The text's shelf and the lines from it go with it; they are not in its way.
         const std::optional<TTextShelf> shelf = IsWholeNumber(text->Text()) ? std::nullopt : ShelfOf(view, n, spot);
+        if (!struck && (!shelf || std::find(shelf->From.begin(), shelf->From.end(), riser) == shelf->From.end()))
+            continue;
         std::vector<const TEntity*> own;
         std::vector<TTextSpot> spots{spot};
         // A callout's second line, the level text next under its shelf (its top 1 under it) under some of
@@ -1254,8 +1264,10 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             bool Across = false;
         };
         std::vector<TWay> ways;
-        // Where a level mark's upright stroke meets its shelf; none for other texts.
+        // Where a level mark's upright stroke meets its shelf; none for other texts. Rising: the stroke goes
+        // up from the shelf to a level over the text, so the text may stand beside it but not over it.
         std::optional<double> upright;
+        bool rising = false;
         if (numberLine) {
             // Along its own line, on its side or the other, its middle over the line.
             const double across = numberLine->Side * (h + 2 * numberLine->Off);
@@ -1274,6 +1286,7 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
                 const TVec3 e = std::fabs(line->StartPoint().Y - p.Y) <= 1e-4 ? line->StartPoint() : line->EndPoint();
                 if (Upright(line)) {
                     upright = e.X;
+                    rising = std::max(line->StartPoint().Y, line->EndPoint().Y) > e.Y + 1e-4;
                     least = -2 * w;
                     most = 2 * w;
                 } else if (std::fabs(e.X - l) > 1e-4 && std::fabs(e.X - r) > 1e-4) {
@@ -1301,9 +1314,21 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
                         s.X += way.Side.X;
                         s.Y += way.Side.Y;
                     }
+                    // The slides that set a rising stroke through the text: where it runs between the
+                    // text's ends (the text may end where the stroke stands).
+                    std::vector<std::pair<double, double>> overRiser;
+                    if (upright && rising) {
+                        const double lo = *upright - (at[0].X + w - RiserSlack), hi = *upright - (at[0].X + RiserSlack);
+                        if (std::fabs(way.Dir.X) > 1e-9) {
+                            const double a = lo / way.Dir.X, b = hi / way.Dir.X;
+                            overRiser.push_back({std::min(a, b), std::max(a, b)});
+                        }
+                        else if (lo < 0 && 0 < hi)
+                            overRiser.push_back({way.Least - 1, way.Most + 1});
+                    }
                     const std::optional<double> t = SlideClearAmong(strokesNear, textsNear, at, way.Dir.X,
                                                                     way.Dir.Y, way.Least, way.Most, gap,
-                                                                    std::max(gap, 0.0));
+                                                                    std::max(gap, 0.0), overRiser);
                     if (!t)
                         continue;
                     const TCadPos move{way.Side.X + *t * way.Dir.X, way.Side.Y + *t * way.Dir.Y};
