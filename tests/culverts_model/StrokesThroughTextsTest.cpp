@@ -437,6 +437,30 @@ TEST_F(StrokesThroughTextsTest, ALevelMarksShelfOverAnotherMarksStrokeKeepsItsOw
     EXPECT_NEAR(leftStroke->StartPoint().Y, 349, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, AForeignLineEndingOnALevelMarksShelfLineStrikesIt) {
+    // A level mark over its level written as a camber mark is: its shelf along its base line from 900 to
+    // its stroke at 900 + L, the text from (900, 50) written right after it, the stroke going down from the
+    // shelf to 40. A dimension's extension line comes down from 100 through the letters and ends 1 under the
+    // base line at 905, where another mark's shelf could run: it is not this mark's own. The mark goes down
+    // with its shelf until its top passes under the line's end by the gap, 50 + 2.5 + 0.3 - 49 = 3.8 (right
+    // it would go 5.3, up past 100), its stroke drawn on to the shelf.
+    const QString mark = QStringLiteral("100.167");
+    const double wm = Width(mark);
+    ASSERT_GT(wm, 5.3);
+    const int32_t first = Count(Maker);
+    TDwgLine* shelf = Maker.Line(900, 50, 900 + wm, 50);
+    TDwgText* level = Text(mark, 900, 50);
+    TDwgLine* stroke = Maker.Line(900 + wm, 50, 900 + wm, 40);
+    TDwgLine* extension = Maker.Line(905, 100, 905, 49);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(level->Position().X, 900, 1e-9);
+    EXPECT_NEAR(level->Position().Y, 46.2, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().Y, 46.2, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().Y, 46.2, 1e-9);
+    EXPECT_NEAR(stroke->EndPoint().Y, 40, 1e-9);
+    EXPECT_NEAR(extension->EndPoint().Y, 49, 1e-9);
+}
+
 TEST_F(StrokesThroughTextsTest, ALeaderFromTheLineOverATextsTopDownThroughItsLettersMovesIt) {
     // A number from (700, 5) with another text's leader ending on the line 1 over its top, 1.5 after its start,
     // and going straight down from there through its letters: the leader is not the number's own. The number

@@ -1192,14 +1192,18 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         if (!TBoxIndex::Fileable(box))
             continue;
         bool struck = false;
-        // An upright stroke from the line 1 mm under the text up through its letters: a level mark's stroke
-        // rising from its shelf to a level over the text, where the text was set over it.
-        const TEntity* riser = nullptr;
+        // The strokes through the letters that leave from a line the text's shelf may take (OwnStroke): its
+        // own only where they are its shelf's or leave from it, so looked at again once the shelf is known.
+        // A foreign one (a dimension's extension line ending there) strikes the text, and so does a level
+        // mark's own stroke rising from its shelf to a level over the text, where the text was set over it.
+        std::vector<const TEntity*> fromShelfLine;
         view.ForStrokesNear(box, [&](const TStroke& k, const TEntity* e) {
-            struck = struck || StruckThrough(spot, k);
-            if (!riser && std::fabs(spot.AngleDeg) <= 1e-9 && k.X1 == k.X2 && ThroughLetters(spot, k) &&
-                std::fabs(std::min(k.Y1, k.Y2) - (spot.Y - 1)) <= ShelfNear)
-                riser = e;
+            if (!ThroughLetters(spot, k))
+                return;
+            if (!OwnStroke(spot, k))
+                struck = true;
+            else if (std::find(fromShelfLine.begin(), fromShelfLine.end(), e) == fromShelfLine.end())
+                fromShelfLine.push_back(e);
         });
         const std::optional<TNumberLine> numberLine =
             IsWholeNumber(text->Text()) ? NumberLineOf(view, spot) : std::nullopt;
@@ -1207,11 +1211,19 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         // struck one does.
         if (!struck && numberLine)
             view.ForTextNumbersNear(box, [&](size_t m) { struck = struck || (m != n && Overprint(*text, *view.Texts[m])); });
-        if (!struck && !riser)
+        if (!struck && fromShelfLine.empty())
             continue;
         // The text's shelf and the lines from it go with it; they are not in its way.
         const std::optional<TTextShelf> shelf = IsWholeNumber(text->Text()) ? std::nullopt : ShelfOf(view, n, spot);
-        if (!struck && (!shelf || std::find(shelf->From.begin(), shelf->From.end(), riser) == shelf->From.end()))
+        if (!struck && shelf)
+            for (const TEntity* e : fromShelfLine) {
+                const auto from = std::find(shelf->From.begin(), shelf->From.end(), e);
+                if (from == shelf->From.end())
+                    struck = struck || e != shelf->Shelf;
+                else if (Upright(*from) && std::max((*from)->StartPoint().Y, (*from)->EndPoint().Y) > spot.Y)
+                    struck = true;
+            }
+        if (!struck)
             continue;
         std::vector<const TEntity*> own;
         std::vector<TTextSpot> spots{spot};
