@@ -7,13 +7,15 @@ check's TEXT_INSET of its height on every side (rotated texts in their own frame
 box's edge does not count. A text's own strokes are left aside:
 - its shelf and leaders: any stroke with an end on a line 1 mm under its baseline, on its baseline or 1 mm
   over its top, within the text's length (as measured, or as the program estimates it, the longer): a
-  callout's shelf and the leaders from its ends, a level mark's shelf and the leader from it, a mark of a
-  level pipe whose leader starts under the text and points up through it; but a leader of its callout (the
-  check's callouts and shelved numbers) that runs back through its letters strikes them (a callout's leaders
-  leave its shelf's end away from its text), and a stroke that runs through the letters from the line 1 mm
-  over its top is not its own: what stands on that line (a shelf over a second line, the shelf of a level
-  mark raised over the text) leaves the text by its top, and a leader from there down through the letters (a
-  raised level mark's lengthened leader) strikes them;
+  callout's shelf and the leaders from its ends, a level mark's shelf and the leader from it. But a shelf's
+  leaders leave it away from its text, so a stroke from one of those lines that runs through the letters
+  strikes them: a leader of its callout (the check's callouts and shelved numbers) run back through them, a
+  level mark's arrow rising from its shelf through a text set over it, a foreign line (an extension line)
+  that happens to end on the line; from the line 1 mm over its top, what stands there (a shelf over a second
+  line, the shelf of a level mark raised over the text) leaves the text by its top, and a leader from there
+  down through the letters (a raised level mark's lengthened leader) strikes them. Only a whole number (a
+  dimension's) and a slope ratio ("1:1.5") still take a stroke through their letters from under their
+  baseline or from it as their own (SHELF_STROKE_TEXTS);
 - for a dimension's number (the number the check reads for the dimension line), that line, the ticks
   across its ends and the lines carrying it on past an end (under a number written outside a short line).
 Everything else of the view crosses the text as a fault: outlines, the axis, the design section, extension
@@ -22,11 +24,15 @@ stroke of a closed outline is told as the text lying on the outline stroke, any 
 through.
 """
 import math
+import re
 
 # A curve is cut into chords standing off it by at most this, millimetres.
 CHORD_SAG = 0.02
 # How near a stroke's end must be to a text's shelf line to be its own (millimetres).
 SHELF_NEAR = 0.05
+# The texts that take a stroke through their letters from the line under their baseline, or from their
+# baseline, as their own: whole numbers and slope ratios.
+SHELF_STROKE_TEXTS = re.compile(r"-?\d+|1:\d+(\.\d+)?")
 
 
 def chords(cx, cy, r, a1, a2):
@@ -128,6 +134,7 @@ def check_strokes_through_texts(sheet, job, problems, geometry):
             if not t.text.strip():
                 continue
             mine = {id(s) for s in dimensions.get(id(t), ())}
+            shelf_strokes = SHELF_STROKE_TEXTS.fullmatch(t.text.strip()) is not None
             b = t.box
             seen = set()
             hit = None
@@ -140,10 +147,9 @@ def check_strokes_through_texts(sheet, job, problems, geometry):
                         s, closed = strokes[k]
                         if id(s) in mine or not geometry.crosses_box(t, s):
                             continue
-                        # A stroke crossing the letters is the text's own from under its baseline or
-                        # from its baseline only; but not a leader of its callout, which leaves its shelf's
-                        # end away from the text: one back through the letters strikes them out.
-                        if id(s) not in leaders.get(id(t), ()) and \
+                        # A stroke crossing the letters from under the baseline or from it is the own of
+                        # a whole number or a slope ratio only, never a leader of its callout.
+                        if shelf_strokes and id(s) not in leaders.get(id(t), ()) and \
                                 (on_shelf(t, s[0], s[1], False) or on_shelf(t, s[2], s[3], False)):
                             continue
                         if hit is None or (closed and not hit[1]):

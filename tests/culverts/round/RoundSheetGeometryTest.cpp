@@ -10,6 +10,7 @@
 #include "UnfoundationFixture.h"
 
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgCircle.h"
@@ -1433,6 +1434,41 @@ TEST_F(RoundSheetGeometryTest, ACalloutsLeaderRunningBackThroughItsTextStrikesIt
     const auto added = Added(found[0], found[1]);
     EXPECT_TRUE(HasProblem(added, "PLAN: text \"Бетонный упор\"", "is struck through by the stroke"))
         << ::testing::PrintToString(added);
+}
+
+// A foreign line ending on the line a level mark's shelf takes: on the standard pipe's long section, a line
+// drawn from 20 mm over the mark "H5=" down through the middle of its letters to 1 mm under its base line,
+// where the strokes of a shelf leave (as a dimension's extension line may end there). A shelf's strokes
+// leave it away from its text, so a stroke from there through the letters strikes them.
+TEST_F(RoundSheetGeometryTest, ALineEndingOnALevelMarksShelfLineThroughItsLettersStrikesIt) {
+    REQUIRE_EZDXF();
+    TCulvertVariant* p = Make(Kinds[0], 6, false);
+    ASSERT_NE(p, nullptr);
+    QString mark;
+    const auto through = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        for (const TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection))
+            if (t->Text().startsWith(QLatin1String("H5="))) {
+                const TCadFrame box = culvertsheet::MeasuredTextBox(*t);
+                const double x = (box.Left + box.Right) / 2;
+                TDwgMaker maker(&d);
+                maker.Layer = d.Layers().FindLayer(sheetcheck::ElementLayer(TDraftSheet::deLongSection));
+                maker.Line(x, box.Top + 20, x, t->BaseLineStart().Y - 1);
+                mark = t->Text();
+                return;
+            }
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("mark_clear")),
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("mark_struck_from_shelf_line"), through)};
+    ASSERT_FALSE(mark.isEmpty()) << "no level mark H5 in the long section";
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*p, sheets, Openings(*p), {}, {}, RoundDesign(*p, Kinds[0]));
+    ASSERT_EQ(found.size(), sheets.size());
+    const std::string what = "LONG: text \"" + mark.toStdString() + "\"";
+    EXPECT_FALSE(HasProblem(found[0], what, "struck through")) << ::testing::PrintToString(found[0]);
+    const auto added = Added(found[0], found[1]);
+    EXPECT_TRUE(HasProblem(added, what, "is struck through by the stroke")) << ::testing::PrintToString(added);
 }
 
 // A hatch of a bed that is no square block, the largest of the cross-section filling a closed outline of
