@@ -461,6 +461,34 @@ TEST_F(StrokesThroughTextsTest, AForeignLineEndingOnALevelMarksShelfLineStrikesI
     EXPECT_NEAR(extension->EndPoint().Y, 49, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, AnUprightLineFromTheMiddleOfAMarksShelfIsNotItsStroke) {
+    // A level mark over its level: the text from (1000, 50), its shelf 1 under it from 2 before the text to
+    // the stroke at the text's end, the stroke going down to 30. A hidden line rises from the shelf's middle
+    // at 1005 through the letters to 100, and a line at 47 from 990 to 1030 lies under the shelf. The hidden
+    // line is in the mark's way, not its stroke: up it would go past 100, down 52.5 + 0.3 - 47 = 5.8, left
+    // its length less 4.7; it goes right 5.3, to 0.3 past the line, its shelf with it and still reaching the
+    // stroke, which stays.
+    const QString mark = QStringLiteral("H5=100");
+    const double wm = Width(mark);
+    ASSERT_GT(wm, 10);
+    const int32_t first = Count(Maker);
+    TDwgLine* shelf = Maker.Line(998, 49, 1000 + wm, 49);
+    TDwgText* level = Text(mark, 1000, 50);
+    TDwgLine* stroke = Maker.Line(1000 + wm, 49, 1000 + wm, 30);
+    TDwgLine* hidden = Maker.Line(1005, 49, 1005, 100);
+    Maker.Line(990, 47, 1030, 47);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(level->Position().X, 1005.3, 1e-9);
+    EXPECT_NEAR(level->Position().Y, 50, 1e-9);
+    EXPECT_NEAR(std::min(shelf->StartPoint().X, shelf->EndPoint().X), 1003.3, 1e-9);
+    EXPECT_NEAR(std::max(shelf->StartPoint().X, shelf->EndPoint().X), 1005.3 + wm, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().Y, 49, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().X, 1000 + wm, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().Y, 49, 1e-9);
+    EXPECT_NEAR(hidden->StartPoint().X, 1005, 1e-9);
+    EXPECT_NEAR(hidden->StartPoint().Y, 49, 1e-9);
+}
+
 TEST_F(StrokesThroughTextsTest, ALeaderFromTheLineOverATextsTopDownThroughItsLettersMovesIt) {
     // A number from (700, 5) with another text's leader ending on the line 1 over its top, 1.5 after its start,
     // and going straight down from there through its letters: the leader is not the number's own. The number

@@ -1975,33 +1975,44 @@ def check_texts_on_lines(sheet, job, problems):
 
 def check_marks_on_shelves(sheet, job, problems):
     """Each level mark of the long section ("H4=...") stands on its shelf: a level line 1 mm under its
-    baseline under at least half of its width, from which its leader goes to the level marked; a mark of a
-    level pipe has a shelf of no length, its leader starting 1 mm under the text's baseline, under it (a
-    mark below its level points up through its text)."""
+    baseline under at least half of its width, which reaches the upright leader going from it to the level
+    marked (a leader ending on the shelf's line within the shelf); a mark of a level pipe has a shelf of no
+    length, its leader starting 1 mm under the text's baseline, under it."""
     ls = job.get("long")
     layer = sheet.layers.get(ls["layer"]) if ls else None
     if layer is None:
         return
-    shelves, leaders = {}, {}
+    # The upright strokes by their ends: leaders longer than 0.5 mm, and every piece (a leader drawn on to its
+    # shelf by a short piece is reached by that piece).
+    shelves, leaders, pieces = {}, {}, {}
     for s in layer["strokes"]:
         if abs(s[1] - s[3]) <= 1e-6 and abs(s[2] - s[0]) > 0.5:
             shelves.setdefault(round(s[1] * 10), []).append(s)
-        elif abs(s[0] - s[2]) <= 1e-6 and abs(s[3] - s[1]) > 0.5:
+        elif abs(s[0] - s[2]) <= 1e-6 and abs(s[3] - s[1]) > 1e-6:
             for end in (s[1], s[3]):
-                leaders.setdefault(round(end * 10), []).append((s[0], end))
+                pieces.setdefault(round(end * 10), []).append((s[0], end))
+                if abs(s[3] - s[1]) > 0.5:
+                    leaders.setdefault(round(end * 10), []).append((s[0], end))
     for t in layer["texts"]:
         if abs(t.rotation) > 0.01 or not re.match(r"^H\d+=", t.text):
             continue
         y = t.start[1] - 1
-        under = 0.0
-        for key in (round(y * 10) - 1, round(y * 10), round(y * 10) + 1):
+        keys = (round(y * 10) - 1, round(y * 10), round(y * 10) + 1)
+        ends = [x for key in keys for x, end in leaders.get(key, ()) if abs(end - y) <= 0.05]
+        reaching = [x for key in keys for x, end in pieces.get(key, ()) if abs(end - y) <= 0.05]
+        under, reached = 0.0, False
+        for key in keys:
             for s in shelves.get(key, ()):
                 if abs(s[1] - y) <= 0.05:
-                    under = max(under, min(max(s[0], s[2]), t.box[2]) - max(min(s[0], s[2]), t.box[0]))
-        led = any(abs(end - y) <= 0.05 and t.box[0] <= x <= t.box[2]
-                  for key in (round(y * 10) - 1, round(y * 10), round(y * 10) + 1) for x, end in leaders.get(key, ()))
+                    left, right = min(s[0], s[2]), max(s[0], s[2])
+                    over = min(right, t.box[2]) - max(left, t.box[0])
+                    under = max(under, over)
+                    reached = reached or (over > 0 and any(left - 0.05 <= x <= right + 0.05 for x in reaching))
+        led = any(t.box[0] <= x <= t.box[2] for x in ends)
         if under < t.w / 2 and not led:
             problems.append("%s: level mark %s stands off its shelf (no line 1 mm under it)" % (ls["layer"], t.name()))
+        elif not reached and not led:
+            problems.append("%s: level mark %s: its shelf reaches no leader to its level" % (ls["layer"], t.name()))
 
 
 # --- footings: in the facade the head stands on the ground line, its footing drawn hidden under it; the

@@ -1214,14 +1214,24 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         if (!struck && fromShelfLine.empty())
             continue;
         // The text's shelf and the lines from it go with it; they are not in its way.
-        const std::optional<TTextShelf> shelf = IsWholeNumber(text->Text()) ? std::nullopt : ShelfOf(view, n, spot);
-        if (!struck && shelf)
+        std::optional<TTextShelf> shelf = IsWholeNumber(text->Text()) ? std::nullopt : ShelfOf(view, n, spot);
+        if (shelf)
             for (const TEntity* e : fromShelfLine) {
                 const auto from = std::find(shelf->From.begin(), shelf->From.end(), e);
-                if (from == shelf->From.end())
+                if (from == shelf->From.end()) {
                     struck = struck || e != shelf->Shelf;
-                else if (Upright(*from) && std::max((*from)->StartPoint().Y, (*from)->EndPoint().Y) > spot.Y)
-                    struck = true;
+                    continue;
+                }
+                if (!Upright(*from) || std::max((*from)->StartPoint().Y, (*from)->EndPoint().Y) <= spot.Y)
+                    continue;
+                struck = true;
+                // A mark's stroke leaves its shelf's end; an upright line from the shelf's middle up through
+                // the letters (a hidden line or an extension line ending there) is not the mark's but in its
+                // way.
+                const TVec3 a = shelf->Shelf->StartPoint(), b = shelf->Shelf->EndPoint();
+                const double x = (*from)->StartPoint().X;
+                if (std::fabs(x - a.X) > 1e-4 && std::fabs(x - b.X) > 1e-4)
+                    shelf->From.erase(from);
             }
         if (!struck)
             continue;

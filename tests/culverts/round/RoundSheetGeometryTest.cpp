@@ -1471,6 +1471,47 @@ TEST_F(RoundSheetGeometryTest, ALineEndingOnALevelMarksShelfLineThroughItsLetter
     EXPECT_TRUE(HasProblem(added, what, "is struck through by the stroke")) << ::testing::PrintToString(added);
 }
 
+// A level mark whose shelf no longer reaches its arrow: on the standard pipe's long section, the mark "H5="
+// and its shelf moved 10 mm left, the arrow left where its level is. The mark still stands on its shelf;
+// the shelf reaches no leader.
+TEST_F(RoundSheetGeometryTest, ALevelMarksShelfOffItsArrowIsFound) {
+    REQUIRE_EZDXF();
+    TCulvertVariant* p = Make(Kinds[0], 6, false);
+    ASSERT_NE(p, nullptr);
+    QString mark;
+    const auto off = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deLongSection);
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection)) {
+            if (!t->Text().startsWith(QLatin1String("H5=")))
+                continue;
+            const TCadFrame box = culvertsheet::MeasuredTextBox(*t);
+            for (TDwgLine* l : lines) {
+                const TVec3 a = l->StartPoint(), b = l->EndPoint();
+                if (std::fabs(a.Y - (box.Bottom - 1)) > 1e-6 || std::fabs(b.Y - a.Y) > 1e-6 ||
+                    std::max(a.X, b.X) <= box.Left || std::min(a.X, b.X) >= box.Right)
+                    continue;
+                l->SetStartPoint({a.X - 10, a.Y, a.Z});
+                l->SetEndPoint({b.X - 10, b.Y, b.Z});
+                t->Move(-10, 0);
+                mark = t->Text();
+                return;
+            }
+        }
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("mark_on_arrow")),
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("mark_off_arrow"), off)};
+    ASSERT_FALSE(mark.isEmpty()) << "no level mark H5 on a shelf in the long section";
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*p, sheets, Openings(*p), {}, {}, RoundDesign(*p, Kinds[0]));
+    ASSERT_EQ(found.size(), sheets.size());
+    const std::string what = "LONG: level mark \"" + mark.toStdString() + "\"";
+    EXPECT_FALSE(HasProblem(found[0], what, "")) << ::testing::PrintToString(found[0]);
+    const auto added = Added(found[0], found[1]);
+    EXPECT_TRUE(HasProblem(added, what, "its shelf reaches no leader to its level")) << ::testing::PrintToString(added);
+}
+
 // A hatch of a bed that is no square block, the largest of the cross-section filling a closed outline of
 // other than four vertices (the concrete filler between two lines' cushions, their arcs included), moved
 // 0.12 m sideways (1.2 mm on the 1:100 sheet) on the standard pipe in its most lines under 6 m: the square
