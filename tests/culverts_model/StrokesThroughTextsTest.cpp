@@ -489,6 +489,36 @@ TEST_F(StrokesThroughTextsTest, AnUprightLineFromTheMiddleOfAMarksShelfIsNotItsS
     EXPECT_NEAR(hidden->StartPoint().Y, 49, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, AMarkGoingAwayFromItsStrokeKeepsItsShelfOnItPastAHiddenLinesDash) {
+    // A level mark over its level as above (text from (1100, 50), shelf 1 under it from 1098 to the stroke
+    // at the text's end going down to 30), a hidden line drawn in dashes at 1105: one from 47 up to the
+    // shelf, one from the base line through the letters, and on up from 53 to 100. Level lines 2 apart from
+    // 48.5 down to 30.5 bar the way down, an upright line 3 past the text's end the way right: the mark goes
+    // left until its end is 0.3
+    // short of the hidden line (4.7 less its length), its shelf still drawn on to its stroke at its end, not
+    // to the dash ending on it.
+    const QString mark = QStringLiteral("H5=100");
+    const double wm = Width(mark);
+    ASSERT_GT(wm, 10);
+    const int32_t first = Count(Maker);
+    TDwgLine* shelf = Maker.Line(1098, 49, 1100 + wm, 49);
+    TDwgText* level = Text(mark, 1100, 50);
+    TDwgLine* stroke = Maker.Line(1100 + wm, 49, 1100 + wm, 30);
+    Maker.Line(1105, 47, 1105, 49);
+    Maker.Line(1105, 50, 1105, 52);
+    Maker.Line(1105, 53, 1105, 100);
+    for (double y = 48.5; y > 30; y -= 2)
+        Maker.Line(1090, y, 1130, y);
+    Maker.Line(1103 + wm, 40, 1103 + wm, 100);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(level->Position().X, 1104.7 - wm, 1e-9);
+    EXPECT_NEAR(level->Position().Y, 50, 1e-9);
+    EXPECT_NEAR(std::min(shelf->StartPoint().X, shelf->EndPoint().X), 1102.7 - wm, 1e-9);
+    EXPECT_NEAR(std::max(shelf->StartPoint().X, shelf->EndPoint().X), 1100 + wm, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().X, 1100 + wm, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().Y, 49, 1e-9);
+}
+
 TEST_F(StrokesThroughTextsTest, ALeaderFromTheLineOverATextsTopDownThroughItsLettersMovesIt) {
     // A number from (700, 5) with another text's leader ending on the line 1 over its top, 1.5 after its start,
     // and going straight down from there through its letters: the leader is not the number's own. The number

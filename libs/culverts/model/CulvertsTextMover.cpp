@@ -1307,8 +1307,13 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             for (const TDwgLine* line : shelf->From) {
                 const TVec3 e = std::fabs(line->StartPoint().Y - p.Y) <= 1e-4 ? line->StartPoint() : line->EndPoint();
                 if (Upright(line)) {
-                    upright = e.X;
-                    rising = std::max(line->StartPoint().Y, line->EndPoint().Y) > e.Y + 1e-4;
+                    // The mark's stroke leaves the shelf's end: an upright line from its middle (a hidden
+                    // line's dash ending there) is taken only where none leaves an end.
+                    const bool atEnd = std::fabs(e.X - l) <= 1e-4 || std::fabs(e.X - r) <= 1e-4;
+                    if (!upright || atEnd) {
+                        upright = e.X;
+                        rising = std::max(line->StartPoint().Y, line->EndPoint().Y) > e.Y + 1e-4;
+                    }
                     least = -2 * w;
                     most = 2 * w;
                 } else if (std::fabs(e.X - l) > 1e-4 && std::fabs(e.X - r) > 1e-4) {
