@@ -1983,23 +1983,46 @@ def check_marks_on_shelves(sheet, job, problems):
     if layer is None:
         return
     # The upright strokes by their ends: leaders longer than 0.5 mm, and every piece (a leader drawn on to its
-    # shelf by a short piece is reached by that piece).
-    shelves, leaders, pieces = {}, {}, {}
+    # shelf by a short piece is reached by that piece); the ends of the other strokes (an arrowhead's sides
+    # meet at the leader's far end).
+    shelves, leaders, pieces, heads = {}, {}, {}, {}
     for s in layer["strokes"]:
         if abs(s[1] - s[3]) <= 1e-6 and abs(s[2] - s[0]) > 0.5:
             shelves.setdefault(round(s[1] * 10), []).append(s)
         elif abs(s[0] - s[2]) <= 1e-6 and abs(s[3] - s[1]) > 1e-6:
-            for end in (s[1], s[3]):
-                pieces.setdefault(round(end * 10), []).append((s[0], end))
+            for end, far in ((s[1], s[3]), (s[3], s[1])):
+                pieces.setdefault(round(end * 10), []).append((s[0], end, far))
                 if abs(s[3] - s[1]) > 0.5:
                     leaders.setdefault(round(end * 10), []).append((s[0], end))
+        if abs(s[0] - s[2]) > 1e-6:
+            for x, y in ((s[0], s[1]), (s[2], s[3])):
+                heads.setdefault((round(x * 10), round(y * 10)), []).append((x, y))
+
+    def near(index, x, y):
+        return [p for i in (-1, 0, 1) for j in (-1, 0, 1) for p in index.get((round(x * 10) + i, round(y * 10) + j), ())
+                if math.hypot(p[0] - x, p[1] - y) <= 0.05]
+
+    def arrowed(x, end, far):
+        """Whether the upright leader leaving (X, End) towards Far, followed on through the upright pieces
+        that go on from its far end, ends in an arrowhead: a stroke other than an upright one meeting it at a
+        far end. A hidden line's dash ending on a shelf leads nowhere."""
+        for _ in range(64):
+            if near(heads, x, far):
+                return True
+            step = [q for key in (round(far * 10) - 1, round(far * 10), round(far * 10) + 1)
+                    for q in pieces.get(key, ()) if abs(q[0] - x) <= 1e-6 and abs(q[1] - far) <= 0.01
+                    and (q[2] - far) * (far - end) > 0]
+            if not step:
+                return False
+            far = max(step, key=lambda q: abs(q[2] - far))[2]
+        return False
     for t in layer["texts"]:
         if abs(t.rotation) > 0.01 or not re.match(r"^H\d+=", t.text):
             continue
         y = t.start[1] - 1
         keys = (round(y * 10) - 1, round(y * 10), round(y * 10) + 1)
-        ends = [x for key in keys for x, end in leaders.get(key, ()) if abs(end - y) <= 0.05]
-        reaching = [x for key in keys for x, end in pieces.get(key, ()) if abs(end - y) <= 0.05]
+        reaching = [x for key in keys for x, end, far in pieces.get(key, ()) if abs(end - y) <= 0.05 and arrowed(x, end, far)]
+        ends = [x for key in keys for x, end in leaders.get(key, ()) if abs(end - y) <= 0.05 and x in reaching]
         under, reached = 0.0, False
         for key in keys:
             for s in shelves.get(key, ()):

@@ -1472,8 +1472,9 @@ TEST_F(RoundSheetGeometryTest, ALineEndingOnALevelMarksShelfLineThroughItsLetter
 }
 
 // A level mark whose shelf no longer reaches its arrow: on the standard pipe's long section, the mark "H5="
-// and its shelf moved 10 mm left, the arrow left where its level is. The mark still stands on its shelf;
-// the shelf reaches no leader.
+// and its shelf moved 10 mm left, the arrow left where its level is, and a dash of a hidden line 2 mm long
+// drawn up to the moved shelf's end. The mark still stands on its shelf, and a line ends on it; the shelf
+// reaches no leader to an arrowhead.
 TEST_F(RoundSheetGeometryTest, ALevelMarksShelfOffItsArrowIsFound) {
     REQUIRE_EZDXF();
     TCulvertVariant* p = Make(Kinds[0], 6, false);
@@ -1493,6 +1494,10 @@ TEST_F(RoundSheetGeometryTest, ALevelMarksShelfOffItsArrowIsFound) {
                 l->SetStartPoint({a.X - 10, a.Y, a.Z});
                 l->SetEndPoint({b.X - 10, b.Y, b.Z});
                 t->Move(-10, 0);
+                TDwgMaker maker(&d);
+                maker.Layer = d.Layers().FindLayer(sheetcheck::ElementLayer(TDraftSheet::deLongSection));
+                const double x = std::max(a.X, b.X) - 10;
+                maker.Line(x, a.Y - 2, x, a.Y);
                 mark = t->Text();
                 return;
             }
