@@ -1982,18 +1982,15 @@ def check_marks_on_shelves(sheet, job, problems):
     layer = sheet.layers.get(ls["layer"]) if ls else None
     if layer is None:
         return
-    # The upright strokes by their ends: leaders longer than 0.5 mm, and every piece (a leader drawn on to its
-    # shelf by a short piece is reached by that piece); the ends of the other strokes (an arrowhead's sides
-    # meet at the leader's far end).
-    shelves, leaders, pieces, heads = {}, {}, {}, {}
+    # The upright pieces by their ends, every length (a leader drawn on to its shelf by a short piece is
+    # reached by that piece); the ends of the other strokes (an arrowhead's sides meet at the leader's far end).
+    shelves, pieces, heads = {}, {}, {}
     for s in layer["strokes"]:
         if abs(s[1] - s[3]) <= 1e-6 and abs(s[2] - s[0]) > 0.5:
             shelves.setdefault(round(s[1] * 10), []).append(s)
         elif abs(s[0] - s[2]) <= 1e-6 and abs(s[3] - s[1]) > 1e-6:
             for end, far in ((s[1], s[3]), (s[3], s[1])):
                 pieces.setdefault(round(end * 10), []).append((s[0], end, far))
-                if abs(s[3] - s[1]) > 0.5:
-                    leaders.setdefault(round(end * 10), []).append((s[0], end))
         if abs(s[0] - s[2]) > 1e-6:
             for x, y in ((s[0], s[1]), (s[2], s[3])):
                 heads.setdefault((round(x * 10), round(y * 10)), []).append((x, y))
@@ -2021,8 +2018,9 @@ def check_marks_on_shelves(sheet, job, problems):
             continue
         y = t.start[1] - 1
         keys = (round(y * 10) - 1, round(y * 10), round(y * 10) + 1)
-        reaching = [x for key in keys for x, end, far in pieces.get(key, ()) if abs(end - y) <= 0.05 and arrowed(x, end, far)]
-        ends = [x for key in keys for x, end in leaders.get(key, ()) if abs(end - y) <= 0.05 and x in reaching]
+        # The pieces leaving the shelf's line that lead to an arrowhead, and how long each is.
+        reaching = [(x, abs(far - end)) for key in keys for x, end, far in pieces.get(key, ())
+                    if abs(end - y) <= 0.05 and arrowed(x, end, far)]
         under, reached = 0.0, False
         for key in keys:
             for s in shelves.get(key, ()):
@@ -2030,8 +2028,9 @@ def check_marks_on_shelves(sheet, job, problems):
                     left, right = min(s[0], s[2]), max(s[0], s[2])
                     over = min(right, t.box[2]) - max(left, t.box[0])
                     under = max(under, over)
-                    reached = reached or (over > 0 and any(left - 0.05 <= x <= right + 0.05 for x in reaching))
-        led = any(t.box[0] <= x <= t.box[2] for x in ends)
+                    reached = reached or (over > 0 and any(left - 0.05 <= x <= right + 0.05 for x, _ in reaching))
+        # A leader longer than 0.5 mm under the text: a mark of a level pipe on a shelf of no length.
+        led = any(t.box[0] <= x <= t.box[2] and length > 0.5 for x, length in reaching)
         if under < t.w / 2 and not led:
             problems.append("%s: level mark %s stands off its shelf (no line 1 mm under it)" % (ls["layer"], t.name()))
         elif not reached and not led:
