@@ -541,6 +541,33 @@ TEST_F(StrokesThroughTextsTest, ALeaderFromTheLineOverATextsTopDownThroughItsLet
     EXPECT_NEAR(under->Position().Y, 5, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, ALineFromTheBaseLineOfATextOnNoShelfUpThroughItsLettersMovesIt) {
+    // A number from (600, 5) over its dimension line (590 to 620, 1 under it) with an axis's dash rising
+    // from its base line 1.5 after its start through its letters; a slope ratio from (700, 5), on no shelf,
+    // with a dimension line ending on its base line 1.5 after its start and going up through its letters.
+    // Neither line is the text's own: each text goes right 1.8, to 0.3 past the line (left it would go its
+    // length less 1.2). A number from (800, 5) with a line going down from its base line stays.
+    const QString number = QStringLiteral("4080"), ratio = QStringLiteral("1:0.75");
+    ASSERT_GT(Width(number), 3.1);
+    ASSERT_GT(Width(ratio), 3.1);
+    const int32_t first = Count(Maker);
+    TDwgText* struck = Text(number, 600, 5);
+    Maker.Line(590, 4, 620, 4);
+    TDwgLine* dash = Maker.Line(601.5, 5, 601.5, 17);
+    TDwgText* slope = Text(ratio, 700, 5);
+    Maker.Line(701.5, 5, 701.5, 30);
+    TDwgText* under = Text(number, 800, 5);
+    Maker.Line(801.5, 5, 801.5, -10);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(struck->Position().X, 601.8, 1e-9);
+    EXPECT_NEAR(struck->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(dash->StartPoint().Y, 5, 1e-9);
+    EXPECT_NEAR(slope->Position().X, 701.8, 1e-9);
+    EXPECT_NEAR(slope->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(under->Position().X, 800, 1e-9);
+    EXPECT_NEAR(under->Position().Y, 5, 1e-9);
+}
+
 TEST_F(StrokesThroughTextsTest, ATextBeforeTheViewOrWithNoWayClearStays) {
     // A number written before the view's first entity is not the view's; one inside a box of strokes that
     // leave it no place within twice its length either way or across its line stays where it is.

@@ -13,10 +13,9 @@
 //   build makes it);
 // - a text of a view crossed by a stroke of the view that is not its own (sheet_texts.py): a line, a
 //   piece of a polyline, an arc or a circle crossing the text's box, its edges left aside by a fifth of the
-//   height; a text's own are its shelf and leaders (the strokes ending on a line 1 mm under its baseline,
-//   on it or 1 mm over its top, along its length, but none running from over its top down through its
-//   letters, as a raised level mark's lengthened leader does) and, for a dimension's number, its line and
-//   ticks; a
+//   height; the only strokes left aside are a dimension number's own (its line, the ticks across its ends,
+//   the line carried on under it): a shelf and its leaders leave the letters clear, so any other
+//   stroke through them strikes, wherever it ends (on the line under the base line, on it or over the top); a
 //   closed outline's stroke is told as the text lying on it (a label on a wall or a block); a level mark
 //   of the long section off its shelf (no line 1 mm under its baseline);
 // - where asked (SetLeadersThroughOutlines), outside the plan, a leader of a callout or of a number on a shelf

@@ -4,35 +4,21 @@ by a stroke that is not its own.
 A stroke is a line, a piece of a polyline, or a piece of an arc or a circle (cut into chords that stand off
 the curve by less than CHORD_SAG); it crosses a text when it passes through the text's box shrunk by the
 check's TEXT_INSET of its height on every side (rotated texts in their own frame), so a line grazing the
-box's edge does not count. A text's own strokes are left aside:
-- its shelf and leaders: any stroke with an end on a line 1 mm under its baseline, on its baseline or 1 mm
-  over its top, within the text's length (as measured, or as the program estimates it, the longer): a
-  callout's shelf and the leaders from its ends, a level mark's shelf and the leader from it. But a shelf's
-  leaders leave it away from its text, so a stroke from one of those lines that runs through the letters
-  strikes them: a leader of its callout (the check's callouts and shelved numbers) run back through them, a
-  level mark's arrow rising from its shelf through a text set over it, a foreign line (an extension line)
-  that happens to end on the line; from the line 1 mm over its top, what stands there (a shelf over a second
-  line, the shelf of a level mark raised over the text) leaves the text by its top, and a leader from there
-  down through the letters (a raised level mark's lengthened leader) strikes them. Only a whole number (a
-  dimension's) and a slope ratio ("1:1.5") still take a stroke through their letters from under their
-  baseline or from it as their own (SHELF_STROKE_TEXTS);
-- for a dimension's number (the number the check reads for the dimension line), that line, the ticks
-  across its ends and the lines carrying it on past an end (under a number written outside a short line).
+box's edge does not count. The only strokes that may cross a text are a dimension number's own (the number
+the check reads for the dimension line): that line, the ticks across its ends and the lines carrying it on
+past an end (under a number written outside a short line). A shelf and the leaders from its ends leave the
+text's letters clear, so any stroke through them strikes, wherever it ends: a leader run back through its
+callout, a level mark's arrow rising from its shelf through a text set over it, an axis's dash or an
+extension line that happens to end on a number's base line, a dimension line ending on a slope ratio's.
 Everything else of the view crosses the text as a fault: outlines, the axis, the design section, extension
 lines, foreign dimension lines and leaders, circles and arcs. Hatches and fills are not strokes. A crossing
 stroke of a closed outline is told as the text lying on the outline stroke, any other as the text struck
 through.
 """
 import math
-import re
 
 # A curve is cut into chords standing off it by at most this, millimetres.
 CHORD_SAG = 0.02
-# How near a stroke's end must be to a text's shelf line to be its own (millimetres).
-SHELF_NEAR = 0.05
-# The texts that take a stroke through their letters from the line under their baseline, or from their
-# baseline, as their own: whole numbers and slope ratios.
-SHELF_STROKE_TEXTS = re.compile(r"-?\d+|1:\d+(\.\d+)?")
 
 
 def chords(cx, cy, r, a1, a2):
@@ -60,23 +46,6 @@ def layer_strokes(layer, geometry):
         elif kind == "CIRCLE" and e.dxf.radius > 0:
             out.extend((s, True) for s in chords(e.dxf.center.x, e.dxf.center.y, e.dxf.radius, 0, 2 * math.pi))
     return out
-
-
-def in_frame(t, x, y):
-    """A point in text T's own frame: along its baseline from its start, and up from it."""
-    (c, s), _ = t.axes
-    dx, dy = x - t.start[0], y - t.start[1]
-    return dx * c + dy * s, -dx * s + dy * c
-
-
-def on_shelf(t, x, y, over=True):
-    """Whether a point lies on one of the lines a text's shelf may take: 1 mm under its baseline, on it or
-    (Over) 1 mm over its top, within the text's length measured or estimated."""
-    u, v = in_frame(t, x, y)
-    length = max(t.w, len(t.text) * t.h * t.wf)
-    if not -SHELF_NEAR <= u <= length + SHELF_NEAR:
-        return False
-    return any(abs(v - d) <= SHELF_NEAR for d in ((-1.0, 0.0, t.h + 1.0) if over else (-1.0, 0.0)))
 
 
 def own_dimension_strokes(layer, geometry):
@@ -126,15 +95,10 @@ def check_strokes_through_texts(sheet, job, problems, geometry):
                 for j in range(int(math.floor(min(s[1], s[3]) / grid_size)), int(math.floor(max(s[1], s[3]) / grid_size)) + 1):
                     grid.setdefault((i, j), []).append(k)
         dimensions = own_dimension_strokes(layer, geometry)
-        # The leaders of each callout and of each number set on a shelf, by their text.
-        leaders = {}
-        for t, _, led in geometry.callouts(layer) + geometry.shelved_numbers(layer):
-            leaders.setdefault(id(t), set()).update(id(seg) for seg, _ in led)
         for t in layer["texts"]:
             if not t.text.strip():
                 continue
             mine = {id(s) for s in dimensions.get(id(t), ())}
-            shelf_strokes = SHELF_STROKE_TEXTS.fullmatch(t.text.strip()) is not None
             b = t.box
             seen = set()
             hit = None
@@ -146,11 +110,6 @@ def check_strokes_through_texts(sheet, job, problems, geometry):
                         seen.add(k)
                         s, closed = strokes[k]
                         if id(s) in mine or not geometry.crosses_box(t, s):
-                            continue
-                        # A stroke crossing the letters from under the baseline or from it is the own of
-                        # a whole number or a slope ratio only, never a leader of its callout.
-                        if shelf_strokes and id(s) not in leaders.get(id(t), ()) and \
-                                (on_shelf(t, s[0], s[1], False) or on_shelf(t, s[2], s[3], False)):
                             continue
                         if hit is None or (closed and not hit[1]):
                             hit = (s, closed)

@@ -1215,6 +1215,11 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             continue;
         // The text's shelf and the lines from it go with it; they are not in its way.
         std::optional<TTextShelf> shelf = IsWholeNumber(text->Text()) ? std::nullopt : ShelfOf(view, n, spot);
+        // A text on no shelf owns no line through its letters: an axis's dash ending on a number's base line
+        // or a dimension line ending on a slope ratio's strikes it.
+        if (!shelf)
+            for (const TEntity* e : fromShelfLine)
+                struck = struck || !numberLine || e != numberLine->Line;
         if (shelf)
             for (const TEntity* e : fromShelfLine) {
                 const auto from = std::find(shelf->From.begin(), shelf->From.end(), e);

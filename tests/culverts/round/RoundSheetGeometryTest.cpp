@@ -11,6 +11,7 @@
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgCircle.h"
@@ -1467,6 +1468,40 @@ TEST_F(RoundSheetGeometryTest, ALineEndingOnALevelMarksShelfLineThroughItsLetter
     ASSERT_EQ(found.size(), sheets.size());
     const std::string what = "LONG: text \"" + mark.toStdString() + "\"";
     EXPECT_FALSE(HasProblem(found[0], what, "struck through")) << ::testing::PrintToString(found[0]);
+    const auto added = Added(found[0], found[1]);
+    EXPECT_TRUE(HasProblem(added, what, "is struck through by the stroke")) << ::testing::PrintToString(added);
+}
+
+// A line ending on a dimension number's base line: on the standard pipe's cross-section, a dash 12 mm long
+// (an axis's) drawn from the base line of its first level dimension number, at the number's middle, up
+// through its letters. Only the number's dimension line, its ticks and the line carried on under it are its
+// own; a line ending on its base line is not.
+TEST_F(RoundSheetGeometryTest, ALineFromADimensionNumbersBaseLineThroughItsLettersStrikesIt) {
+    REQUIRE_EZDXF();
+    TCulvertVariant* p = Make(Kinds[0], 6, false);
+    ASSERT_NE(p, nullptr);
+    QString number;
+    const auto through = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        for (const TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deCrossSection))
+            if (culvertsheet::IsWholeNumber(t->Text()) && std::fabs(t->Rotation()) < 1e-9) {
+                const TCadFrame box = culvertsheet::MeasuredTextBox(*t);
+                const double x = (box.Left + box.Right) / 2, y = t->BaseLineStart().Y;
+                TDwgMaker maker(&d);
+                maker.Layer = d.Layers().FindLayer(sheetcheck::ElementLayer(TDraftSheet::deCrossSection));
+                maker.Line(x, y, x, y + 12);
+                number = t->Text();
+                return;
+            }
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("number_clear")),
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("number_struck_from_base_line"), through)};
+    ASSERT_FALSE(number.isEmpty()) << "no level dimension number in the cross-section";
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*p, sheets, Openings(*p), {}, {}, RoundDesign(*p, Kinds[0]));
+    ASSERT_EQ(found.size(), sheets.size());
+    const std::string what = "SECTION: text \"" + number.toStdString() + "\"";
     const auto added = Added(found[0], found[1]);
     EXPECT_TRUE(HasProblem(added, what, "is struck through by the stroke")) << ::testing::PrintToString(added);
 }
