@@ -8,7 +8,8 @@
 //   overlapping (views and tables alike); a table the variant has content for (the main indicators, the
 //   pitching works of a pitched variant) that draws nothing;
 // - an entity or a text standing more than 5 mm off the rest of its view (a title line, a text standing
-//   wholly above the view's drawing, more than 50 mm), a text on a layer no element owns;
+//   wholly above the view's drawing that prints a scale 1:N or is set next over or under such a line, more
+//   than 50 mm), a text on a layer no element owns;
 // - two texts overprinting (texts boxed by the reader with the shapes of the sheet's font file, TXT as the
 //   build makes it);
 // - a text of a view crossed by a stroke of the view that is not its own (sheet_texts.py): a line, a

@@ -2092,6 +2092,9 @@ def check_footings(sheet, job, problems):
 # lines, the texts standing wholly above its drawing, up to 48 mm above it.
 STRAY_NEAR = 5.0
 STRAY_MARGIN = 50.0
+# The lines of a view's title (a line printing the scale and the lines over and under it) stand at most this
+# many text heights apart, box to box.
+TITLE_LEADING = 1.5
 
 
 def box_gap(a, b):
@@ -2103,7 +2106,10 @@ def box_gap(a, b):
 
 def check_strays(sheet, job, problems):
     """Every entity of a view lies within STRAY_NEAR of the view's other entities, every text within it
-    of the view's entities but its title lines (the texts standing wholly above them), within STRAY_MARGIN; a
+    of the view's entities but its title lines, within STRAY_MARGIN: the texts standing wholly above them
+    that print a scale (a "1:N" of N 10 or more) and those above them set next over or under a title line
+    (within TITLE_LEADING of their height, side by side), so that no other text passes for a title by
+    standing high; a
     text or any other entity on a layer no element owns (a hatch the builder put on the drawing's layer 0) is
     a problem too."""
     owned = set(job["elements"]) | {"FRAME"}
@@ -2147,10 +2153,21 @@ def check_strays(sheet, job, problems):
             if len(boxes) > 1 and box_gap(b, rest) > STRAY_NEAR:
                 problems.append("%s: %s %s stands %.1f mm off the rest of its view %s"
                                 % (name, e.dxftype(), box_text(b), box_gap(b, rest), box_text(rest)))
+        above = [t for t in layer["texts"] if t.box[1] >= everything[3]]
+        titles = {id(t) for t in above if any(float(m.group(1).replace(",", ".")) >= 10 for m in SCALE.finditer(t.text))}
+        grown = True
+        while grown:
+            grown = False
+            for t in above:
+                if id(t) not in titles and any(
+                        id(u) in titles and t.box[0] < u.box[2] and u.box[0] < t.box[2] and
+                        max(t.box[1] - u.box[3], u.box[1] - t.box[3]) <= TITLE_LEADING * max(t.h, u.h)
+                        for u in above):
+                    titles.add(id(t))
+                    grown = True
         for t in layer["texts"]:
             gap = box_gap(t.box, everything)
-            title = t.box[1] >= everything[3]
-            if gap > (STRAY_MARGIN if title else STRAY_NEAR):
+            if gap > (STRAY_MARGIN if id(t) in titles else STRAY_NEAR):
                 problems.append("%s: text %s stands %.1f mm off its view's drawing %s"
                                 % (name, t.name(), gap, box_text(everything)))
 

@@ -761,15 +761,31 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_deeper")));
     standard->ExtraFoundationDepth = 0;
     // A line of the plan and the long section's first level mark each moved to 20 mm under its view (an
-    // entity 50 mm off its view was the least found before).
+    // entity 50 mm off its view was the least found before), and the facade's first text that prints no
+    // scale moved to 35 mm over its view's drawing, clear of its title, where only a title line may stand so
+    // far off.
+    QString raised;
     const auto strays = [&](sheetcheck::TBuiltSheet& s, TDrawing& d) {
         const double plan = s.Sheet.Extents(TDraftSheet::dePlan).Bottom;
         const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::dePlan);
         ASSERT_FALSE(lines.empty());
         lines.front()->Move(0, plan - 20 - std::max(lines.front()->StartPoint().Y, lines.front()->EndPoint().Y));
         markBelow(s, d, 20);
+        double top = -std::numeric_limits<double>::infinity();
+        TDwgText* text = nullptr;
+        for (TEntity* e : sheetcheck::OnLayer<TEntity>(d, TDraftSheet::deInletFacade)) {
+            auto* t = dynamic_cast<TDwgText*>(e);
+            if (!t)
+                top = std::max(top, e->Extents().Top);
+            else if (!text && !t->Text().contains(QLatin1String("1:")) && !t->Text().trimmed().isEmpty())
+                text = t;
+        }
+        ASSERT_NE(text, nullptr) << "no text in the facade";
+        text->Move(0, top + 35 - culvertsheet::MeasuredTextBox(*text).Bottom);
+        raised = text->Text();
     };
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_strays"), strays));
+    ASSERT_FALSE(raised.isEmpty());
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
     const auto found = sheetcheck::Problems(*v, sheets, Openings(*v), {}, {}, RoundDesign(*v, Kinds[0]));
@@ -800,6 +816,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {22, "LONG: level mark \"H8=", "the design gives H8="},
         {23, "PLAN: LINE", "off the rest of its view"},
         {23, "LONG: text \"H", "off its view"},
+        {23, "FACADE: text \"", "off its view's drawing"},
     });
     // "1" written clear of "WWWW" overprints nothing.
     EXPECT_FALSE(HasProblem(Added(found[0], found[19]), "overprints", "")) << ::testing::PrintToString(found[19]);
