@@ -1397,6 +1397,16 @@ def check_design_lengths(sheet, job, problems):
 SCALE = re.compile(r"(?<![\d.,])1:(\d+(?:[.,]\d+)?)")
 
 
+def printed_scales(text):
+    """The scales a text prints: (N, as written) of each "1:N" in it with N of 10 or more."""
+    out = []
+    for m in SCALE.finditer(text):
+        n = float(m.group(1).replace(",", "."))
+        if n >= 10:
+            out.append((n, m.group(1)))
+    return out
+
+
 def check_scales(sheet, job, problems):
     """Every scale a view's caption prints is the scale the view is drawn at."""
     for name, k in job.get("scales", {}).items():
@@ -1405,11 +1415,10 @@ def check_scales(sheet, job, problems):
             continue
         scale = 1000.0 / k
         for t in layer["texts"]:
-            for m in SCALE.finditer(t.text):
-                n = float(m.group(1).replace(",", "."))
-                if n >= 10 and abs(n - scale) > 0.5:
+            for n, written in printed_scales(t.text):
+                if abs(n - scale) > 0.5:
                     problems.append("%s: caption %s prints the scale 1:%s; the view is drawn at 1:%g"
-                                    % (name, t.name(), m.group(1), round(scale)))
+                                    % (name, t.name(), written, round(scale)))
 
 
 # --- leaders: a callout's shelf under, on or over its first line, leaders from an end of the shelf
@@ -2154,7 +2163,7 @@ def check_strays(sheet, job, problems):
                 problems.append("%s: %s %s stands %.1f mm off the rest of its view %s"
                                 % (name, e.dxftype(), box_text(b), box_gap(b, rest), box_text(rest)))
         above = [t for t in layer["texts"] if t.box[1] >= everything[3]]
-        titles = {id(t) for t in above if any(float(m.group(1).replace(",", ".")) >= 10 for m in SCALE.finditer(t.text))}
+        titles = {id(t) for t in above if printed_scales(t.text)}
         grown = True
         while grown:
             grown = False

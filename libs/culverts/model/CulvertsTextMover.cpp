@@ -1220,7 +1220,7 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         if (!shelf)
             for (const TEntity* e : fromShelfLine)
                 struck = struck || !numberLine || e != numberLine->Line;
-        if (shelf)
+        else
             for (const TEntity* e : fromShelfLine) {
                 const auto from = std::find(shelf->From.begin(), shelf->From.end(), e);
                 if (from == shelf->From.end()) {
