@@ -801,9 +801,39 @@ std::vector<std::string> SlopeFaults(const TRow& row) {
         if (row.Dbl(68) <= row.Dbl(60))
             faults.push_back(At(row) + ": outlet does not widen");
         break;
+    case 68:
+        // Rock fill: an inlet field, an outlet widening from the band at the pipe to W1 over Lo, and the
+        // rock as thick as the long section draws it (0.5 m).
+        if (!(row.Dbl(20) > 0 && row.Dbl(28) > 0))
+            faults.push_back(At(row) + ": rock-fill inlet has no area");
+        if (!(row.Dbl(36) > 0 && row.Dbl(44) >= row.Dbl(36) && row.Dbl(52) > 1))
+            faults.push_back(At(row) + ": rock-fill outlet starts at no width or narrows");
+        if (std::fabs(row.Dbl(60) - 0.5) > 1e-9)
+            faults.push_back(At(row) + ": rock-fill thickness is not the 0.5 m the long section draws");
+        break;
     default:
         break;
     }
+    return faults;
+}
+
+// The works of a rock-fill channel row against the fields its plan draws (the type-3 slope row Drawn):
+// the inlet Lr x Wr with 0.5 m of rock; the outlet widening from W0 to W1 over Lo - 1, its last metre
+// and the end falling 1:1.5 over 0.1 + T, with T of rock over the widening and the metre, T over the
+// 0.15 m the layer under it takes to fall and the 1:1.5 wedge beyond; rock at 2.5 t/m³.
+std::vector<std::string> RockFillFaults(const TRow& row, const TRow& drawn) {
+    std::vector<std::string> faults;
+    const double lr = drawn.Dbl(20), wr = drawn.Dbl(28), w0 = drawn.Dbl(36), w1 = drawn.Dbl(44);
+    const double lo = drawn.Dbl(52), t = drawn.Dbl(60);
+    const double level = (w0 + w1) / 2 * (lo - 1) + w1;
+    const double outletRock = level * t + w1 * (0.15 * t + 0.75 * t * t);
+    const std::pair<int, double> expected[] = {
+        {20, lr * wr},        {36, 0.5 * lr * wr}, {44, 2.5 * 0.5 * lr * wr},           {52, level + w1 * 1.5 * (0.1 + t)},
+        {68, outletRock},     {76, 2.5 * outletRock}};
+    for (const auto& [at, value] : expected)
+        if (std::fabs(row.Dbl(at) - value) > 0.0005 + 1e-9 * value)
+            faults.push_back(At(row) + ": rock fill at " + std::to_string(at) + " holds " +
+                             std::to_string(row.Dbl(at)) + ", its plan draws " + std::to_string(value));
     return faults;
 }
 
@@ -875,6 +905,16 @@ TEST_F(CorrugatedLibraryTest, EveryRowFollowsTheRulesOfItsFields) {
             EXPECT_EQ(row.Int(144), expected) << At(row);
             EXPECT_EQ(row.Int(280), expected) << At(row);
         }
+        // The rock-fill works are what the plan and the long section draw from the slope row's fields.
+        const auto rock = Rows(TWalk(c).Fixed(Pitching).Fixed(Channel).Fixed(PitchingType[3]).Node());
+        EXPECT_FALSE(rock.empty());
+        for (const TRow& row : rock) {
+            const auto drawn = Find(TWalk(c).Fixed(Pitching).Fixed(Slope).Fixed(PitchingType[3]), 68,
+                                    Pipe(row.Int(0), row.Dbl(4), {{12, row.Dbl(12)}}), "rock slope " + At(row));
+            ASSERT_TRUE(drawn);
+            for (const std::string& fault : RockFillFaults(row, *drawn))
+                ADD_FAILURE() << fault;
+        }
     }
 }
 
@@ -910,6 +950,27 @@ TEST_F(CorrugatedLibraryTest, HandMadeRowsBreakingTheRulesAreFound) {
     PutInt(slope[0], 28, 4);
     PutDbl(slope[0], 32, 2.5);
     EXPECT_FALSE(SlopeFaults(slope[0]).empty());
+
+    // A rock-fill row whose outlet starts at no width at the pipe and has no thickness; and its works
+    // counting the outlet as a trapezoid over the whole length, with no rock.
+    auto rock = Rows(TWalk(Construction(General)).Fixed(Pitching).Fixed(Slope).Fixed(PitchingType[3]).Node());
+    auto works = Rows(TWalk(Construction(General)).Fixed(Pitching).Fixed(Channel).Fixed(PitchingType[3]).Node());
+    ASSERT_FALSE(rock.empty());
+    ASSERT_FALSE(works.empty());
+    ASSERT_EQ(works[0].Int(0), rock[0].Int(0));
+    ASSERT_EQ(works[0].Dbl(4), rock[0].Dbl(4));
+    EXPECT_TRUE(SlopeFaults(rock[0]).empty());
+    EXPECT_TRUE(RockFillFaults(works[0], rock[0]).empty());
+    TRow pointed = rock[0];
+    PutDbl(pointed, 36, 0.0);
+    EXPECT_FALSE(SlopeFaults(pointed).empty());
+    TRow thin = rock[0];
+    PutDbl(thin, 60, 0.0);
+    EXPECT_FALSE(SlopeFaults(thin).empty());
+    TRow trapezoid = works[0];
+    PutDbl(trapezoid, 52, rock[0].Dbl(52) * (rock[0].Dbl(36) + rock[0].Dbl(44)) / 2);
+    PutDbl(trapezoid, 68, 0.0);
+    EXPECT_EQ(RockFillFaults(trapezoid, rock[0]).size(), 2u);
 }
 
 // The element table: screen-block elements are concrete prisms of their size text (centimetres) at 2.4 to

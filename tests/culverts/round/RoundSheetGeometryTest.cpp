@@ -786,6 +786,18 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     };
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_strays"), strays));
     ASSERT_FALSE(raised.isEmpty());
+    // A dimension of no length drawn in the plan, as a field's width that comes to nothing would draw it:
+    // the dimension line between two ends on one point 15 mm over the axis by the left end, its "0" over it.
+    const auto pointDimension = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::PlanAxisPoint(d);
+        ASSERT_FALSE(std::isnan(o.X));
+        const double x = o.X - k * v->GetInletEndOffset() + 5, y = o.Y + 15;
+        TDwgMaker maker(&d);
+        toLayer(maker, d, TDraftSheet::dePlan);
+        v->DrawDimensionLine(maker, x, y, x, y);
+        maker.TextEx(1, QStringLiteral("0"), x - 1, y, 2.5, 90, 1, 0);
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_point_dimension"), pointDimension));
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
     const auto found = sheetcheck::Problems(*v, sheets, Openings(*v), {}, {}, RoundDesign(*v, Kinds[0]));
@@ -817,6 +829,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {23, "PLAN: LINE", "off the rest of its view"},
         {23, "LONG: text \"H", "off its view"},
         {23, "FACADE: text \"", "off its view's drawing"},
+        {24, "PLAN: a dimension of no length at", ""},
     });
     // "1" written clear of "WWWW" overprints nothing.
     EXPECT_FALSE(HasProblem(Added(found[0], found[19]), "overprints", "")) << ::testing::PrintToString(found[19]);
