@@ -24,7 +24,8 @@
 //   end lies inside or within 0.3 mm of, or one such an outline holds; crossings within 1 mm of the leader's
 //   end or 0.1 mm of its shelf are its own;
 // - a dimension whose number is not the distance between its ends at the sheet's scale (whole
-//   millimetres), or is negative or zero; where asked (SetNumbersOnLines), a dimension line with no number on
+//   millimetres), or is negative or zero, dimensions shorter than their ticks included; a dimension drawn
+//   between two ends on one point (its line of no length, its two ticks over each other); where asked (SetNumbersOnLines), a dimension line with no number on
 //   it, on a line carrying it on past an end or on a shelf led from it (a line whose ends strokes of a tick's
 //   length cross square to it, not at 45 degrees, and a line from one dimension line's end to another's
 //   across them are none); a callout's leader ending off its view or on nothing of it;

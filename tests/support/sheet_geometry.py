@@ -1109,9 +1109,10 @@ def dimension_value(t):
     return float(text) * 1000, 0.5 * 10 ** (3 - digits)
 
 
-def dimension_lines(layer):
-    """The dimension lines of a layer: straight lines with a tick of TICK mm crossing each end at the tick's
-    middle (the ticks of DrawDimensionLine)."""
+def dimension_lines(layer, shortest=TICK):
+    """The dimension lines of a layer: straight lines at least Shortest long (by default a tick's length:
+    the lines the other rules read) with a tick of TICK mm crossing each end at the tick's middle (the
+    ticks of DrawDimensionLine)."""
     lines = [s for s in layer["strokes"] if s[4] == 2]
     ticks = {}
     for s in lines:
@@ -1135,8 +1136,7 @@ def dimension_lines(layer):
     found = []
     for s in lines:
         length = math.hypot(s[2] - s[0], s[3] - s[1])
-        # A dimension shorter than its ticks measures nothing readable.
-        if length >= TICK and ticked(s[0], s[1], s, length) and ticked(s[2], s[3], s, length):
+        if length >= shortest and ticked(s[0], s[1], s, length) and ticked(s[2], s[3], s, length):
             found.append(s)
     return found
 
@@ -1206,6 +1206,11 @@ def dimension_text(line, texts, carried=(0.0, 0.0)):
     return best[1] if best else None
 
 
+# The shortest dimension line whose number check_dimensions reads, mm; a shorter one has no length
+# (dimensions_of_no_length).
+SHORTEST_DIMENSION = 0.01
+
+
 def dimensions_of_no_length(layer):
     """The dimensions drawn between two ends on one point: a line of no length (0.01 mm) with two ticks of
     TICK mm crossing it at their middles, one for each end, drawn over each other (DrawDimensionLine
@@ -1238,7 +1243,9 @@ def check_dimensions(sheet, job, problems):
             continue
         for x, y in dimensions_of_no_length(layer):
             problems.append("%s: a dimension of no length at %s" % (name, fmt(x, y)))
-        for line in dimension_lines(layer):
+        # Dimensions shorter than their ticks too (a wall's 100 mm at 1:100, its number beside it on the
+        # line carried on).
+        for line in dimension_lines(layer, SHORTEST_DIMENSION):
             t = dimension_text(line, layer["texts"], carried_lines(line, layer))
             if t is None:
                 continue

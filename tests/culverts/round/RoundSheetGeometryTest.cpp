@@ -798,6 +798,17 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         maker.TextEx(1, QStringLiteral("0"), x - 1, y, 2.5, 90, 1, 0);
     };
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_point_dimension"), pointDimension));
+    // The cross-section's upright "100" (a 100 mm layer, its dimension line 1 mm long, shorter than its
+    // ticks) printing 200.
+    const auto shortNumber = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deCrossSection))
+            if (t->Text() == QLatin1String("100") && std::fabs(t->Rotation() - std::acos(0.0)) < 1e-6) {
+                t->SetText(QStringLiteral("200"));
+                return;
+            }
+        FAIL() << "no upright 100 in the cross-section";
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_short_dimension"), shortNumber));
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
     const auto found = sheetcheck::Problems(*v, sheets, Openings(*v), {}, {}, RoundDesign(*v, Kinds[0]));
@@ -830,6 +841,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {23, "LONG: text \"H", "off its view"},
         {23, "FACADE: text \"", "off its view's drawing"},
         {24, "PLAN: a dimension of no length at", ""},
+        {25, "SECTION: dimension \"200\"", "measures 100.0"},
     });
     // "1" written clear of "WWWW" overprints nothing.
     EXPECT_FALSE(HasProblem(Added(found[0], found[19]), "overprints", "")) << ::testing::PrintToString(found[19]);
