@@ -359,6 +359,9 @@ TEST_F(ReportTablesTest, EveryShippedTemplateParsesAndItsPartsFitAnA4LandscapePa
             EXPECT_TRUE(row >= 0 && row < levels - 1 && first >= 0 && first < end && end <= columns)
                 << caption.Entry.toStdString();
             EXPECT_FALSE(text.isEmpty());
+            // The gravel-sand mix is written with its hyphen ("Гравийнопесчаная" was printed once).
+            if (text.contains(QStringLiteral("Гравийно")))
+                EXPECT_TRUE(text.contains(QStringLiteral("Гравийно-песчан"))) << text.toStdString();
         }
         // 5.5 points a character within the 728 points between the margins of an A4 landscape page.
         if (isPart || name == QStringLiteral("CrossSection.htf"))
