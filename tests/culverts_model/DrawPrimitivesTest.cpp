@@ -169,6 +169,15 @@ TEST_F(DrawPrimitivesTest, DashedAndDashDotPatterns) {
     ExpectSeg(d.Lines[1], 0, 3, 0, 5);
     ExpectSeg(d.Lines[2], 0, 6, 0, 7); // the last dash cut at the end
 
+    // A line two periods long but for rounding noise ends with its second gap, no dash of no length after it.
+    Clear();
+    DrawDashedLine(M(), 0, 0, 0.1 * 3 * 20, 0, 2, 1);
+    DrawDashedLine(M(), 0, 100, 6 + 4e-15, 100, 2, 1);
+    d = Drawn();
+    ASSERT_EQ(d.Lines.size(), 4u);
+    ExpectSeg(d.Lines[1], 3, 0, 5, 0);
+    ExpectSeg(d.Lines[3], 3, 100, 5, 100);
+
     // Dash 4, period 2: dash 0..4, dot at 4.95..5.05, next dash at 6.
     Clear();
     DrawDashDotLine(M(), 0, 0, 7, 0, 4, 2);

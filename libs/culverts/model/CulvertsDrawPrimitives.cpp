@@ -68,6 +68,10 @@ void HatchedBand(TDwgMaker& maker, TPosArray& points, const TCadPos& a, const TC
 
 // ------------------------------------------------------------------------------------ plain routines
 
+// The shortest dash drawn, sheet units: what is left of a line after its last whole period may be
+// rounding noise.
+constexpr double DashNoise = 1e-9;
+
 void DrawDashedLine(TDwgMaker& maker, double x1, double y1, double x2, double y2, double dash, double gap) {
     if (!Finite({x1, y1, x2, y2, dash, gap}))
         return;
@@ -77,10 +81,11 @@ void DrawDashedLine(TDwgMaker& maker, double x1, double y1, double x2, double y2
         return;
     }
     const double ux = l > 0 ? (x2 - x1) / l : 0, uy = l > 0 ? (y2 - y1) / l : 0;
-    // Counted steps, so that a long line far from the origin still ends.
+    // Counted steps, so that a long line far from the origin still ends. A line a whole number of periods
+    // long but for rounding noise ends with the last gap: no dash of no length is drawn.
     for (int64_t k = 0;; ++k) {
         const double s = double(k) * (dash + gap);
-        if (!(s < l))
+        if (!(s < l - DashNoise))
             break;
         const double a = std::min(l, s), b = std::min(l, s + dash);
         maker.Line(x1 + ux * a, y1 + uy * a, x1 + ux * b, y1 + uy * b);
@@ -119,9 +124,10 @@ void DashDot(TDwgMaker& maker, double x1, double y1, double x2, double y2, doubl
             piece(0, l);
         return;
     }
+    // As DrawDashedLine, no dash of no length after the last whole period.
     for (int64_t k = 0;; ++k) {
         const double s = double(k) * (dash + gap + dot + gap);
-        if (!(s < l))
+        if (!(s < l - DashNoise))
             break;
         piece(s, std::min(l, s + dash));
         const double d = s + dash + gap;
