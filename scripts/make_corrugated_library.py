@@ -30,7 +30,7 @@ import math
 import os
 
 from library_source import entries, main, mark, record
-from make_round_library import Layout, cm, r3
+from make_round_library import Layout, channel3_row, cm, r3, slope3_row
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIBRARY = os.path.join(os.path.dirname(HERE), "data", "library")
@@ -516,8 +516,8 @@ class Zones:
 STOP = 1.5 * 0.4 * 0.4
 # Layers: monolithic concrete 0.08 m, P1 slabs 0.1 m, ГП blocks 0.1 m, crushed stone 0.1 m.
 MONOLITHIC, SLAB, STONE = 0.08, 0.1, 0.1
-# Rock fill: 0.5 m thick (the thickness the long section draws), 2.5 t a cubic metre.
-ROCK, ROCK_MASS = 0.5, 2.5
+# Rock fill: 0.5 m thick (the thickness the long section draws).
+ROCK = 0.5
 
 
 def slope_row(layout, t, z):
@@ -536,10 +536,7 @@ def slope_row(layout, t, z):
         row.update({"Q020": z.gp_inlet, "Q028": z.gp_band, "Q036": z.band, "Q052": z.height, "Q060": z.band,
                     "Q068": z.gp_far, "Q076": z.gp_outlet, "Q084": z.band, "Q100": z.height})
     else:
-        # Rock fill: the inlet Lr x Wr; the outlet from W0 (the band, as wide as the channel at the pipe)
-        # to W1 over Lo, ROCK thick, as the long section draws it.
-        row.update({"Q020": z.inlet, "Q028": z.band, "Q036": z.band, "Q044": z.rock_far, "Q052": z.rock_outlet,
-                    "Q060": ROCK})
+        row.update(slope3_row(*rock_fill(z)))
     return complete(layout, row)
 
 
@@ -551,18 +548,11 @@ def gp_blocks(length, width):
     return (along % 2) * across, (along // 2) * across
 
 
-def rock_fill_works(z):
-    """The works of rock fill, the areas and the rock its plan and long section draw (the slope row's type-3
-    fields): the inlet Lr x Wr, ROCK thick; the outlet widening from the band to W1 over Lo - 1, its last
-    metre W1 wide, and the end where the rock and the 0.1 m under it fall 1:1.5, 1.5 (0.1 + T) long on
-    the bed. The rock is T thick over the widening and the metre, then T thick for the 0.15 m the layer
-    under it takes to fall and the 1:1.5 wedge, 1.5 T² / 2 a metre of width. The mass at ROCK_MASS."""
-    inlet = z.inlet * z.band
-    level = (z.band + z.rock_far) / 2.0 * (z.rock_outlet - 1.0) + z.rock_far * 1.0
-    outlet = level + z.rock_far * 1.5 * (0.1 + ROCK)
-    outlet_rock = level * ROCK + z.rock_far * (1.5 * 0.1 * ROCK + 1.5 * ROCK * ROCK / 2.0)
-    return {"Q020": r3(inlet), "Q036": r3(ROCK * inlet), "Q044": r3(ROCK_MASS * ROCK * inlet),
-            "Q052": r3(outlet), "Q068": r3(outlet_rock), "Q076": r3(ROCK_MASS * outlet_rock)}
+def rock_fill(z):
+    """The rock fill in the round pipes' terms (their slope3_row and channel3_row, whose rule the corrugated
+    rows follow): the inlet Lr x Wr (the inlet field's length, the band), the outlet from the band at the
+    pipe (W0, as wide as the channel there) over Lo to W1, ROCK thick as the long section draws it; and W1."""
+    return {"A": z.inlet, "width": z.band, "Lz": z.rock_outlet, "rock": ROCK}, z.rock_far
 
 
 def channel_row(layout, t, z):
@@ -607,7 +597,7 @@ def channel_row(layout, t, z):
             row[field(at, "K")] = count
             row[field(at + 4)] = r3(count * STOP)
     else:
-        row.update(rock_fill_works(z))
+        row.update(channel3_row(*rock_fill(z)))
     return complete(layout, row)
 
 

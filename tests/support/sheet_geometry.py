@@ -1215,21 +1215,14 @@ def dimensions_of_no_length(layer):
     """The dimensions drawn between two ends on one point: a line of no length (0.01 mm) with two ticks of
     TICK mm crossing it at their middles, one for each end, drawn over each other (DrawDimensionLine
     draws a dimension of no length so). Where, in sheet millimetres."""
-    ticks = {}
-    for s in layer["strokes"]:
-        if s[4] == 2 and abs(math.hypot(s[2] - s[0], s[3] - s[1]) - TICK) <= 0.01:
-            ticks.setdefault((round((s[0] + s[2]) * 5), round((s[1] + s[3]) * 5)), []).append(s)
     found = []
     for s in layer["strokes"]:
         if s[4] != 2 or math.hypot(s[2] - s[0], s[3] - s[1]) > 0.01:
             continue
-        x, y = s[0], s[1]
-        crossing = [t for i in (-1, 0, 1) for j in (-1, 0, 1)
-                    for t in ticks.get((round(x * 10) + i, round(y * 10) + j), ())
-                    if math.hypot((t[0] + t[2]) / 2 - x, (t[1] + t[3]) / 2 - y) <= 0.01]
+        crossing = tick_ends(s, layer)[0]
         if any(math.hypot(a[0] - b[0], a[1] - b[1]) <= 0.01 and math.hypot(a[2] - b[2], a[3] - b[3]) <= 0.01
                for n, a in enumerate(crossing) for b in crossing[n + 1:]):
-            found.append((x, y))
+            found.append((s[0], s[1]))
     return found
 
 
